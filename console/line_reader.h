@@ -1,0 +1,55 @@
+// Reading input one line at a time, in bounded memory.
+#ifndef CONSOLE_LINE_READER_H_
+#define CONSOLE_LINE_READER_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+// The longest line kept; the rest of a longer line is read and discarded.
+inline constexpr size_t kMaxLineLength = 4096;
+
+enum class LineStatus {
+  kLine,     // a whole line, its line end dropped
+  kTooLong,  // a line longer than kMaxLineLength; only its start is kept
+  kEnd,      // end of input, with no line before it
+  kError,    // the descriptor could not be read; error() tells why
+};
+
+// Reads lines from a file descriptor through a buffer of its own. A last
+// line without a line end is still a line. Interrupted reads are retried.
+class LineReader {
+ public:
+  explicit LineReader(int fd) : fd_(fd) {}
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Fills `line` with the next line, without its LF, and reports how the
+  // read went. After kEnd or kError every further call reports the same.
+  LineStatus read_line(std::string& line);
+
+  // Bytes read from the descriptor but not yet handed out as lines.
+  size_t buffered() const { return end_ - start_; }
+
+  // The errno of the failed read, after kError.
+  int error() const { return error_; }
+
+ private:
+  int fd_;
+  LineStatus sticky_ = LineStatus::kLine;
+  bool at_end_ = false;
+  int error_ = 0;
+  size_t start_ = 0;
+  size_t end_ = 0;
+  char buffer_[65536];
+};
+
+// The line with a CR before its end dropped, then blanks and tabs at both
+// ends.
+std::string_view trim_line(std::string_view line);
+
+}  // namespace console
+
+#endif  // CONSOLE_LINE_READER_H_

@@ -1,0 +1,147 @@
+#include "console/line_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace console {
+namespace {
+
+using Lines = std::vector<std::pair<LineStatus, std::string>>;
+
+// Feeds `input` through a pipe and collects lines until the reader reports
+// the end or an error, twice, to show that the end stays the end.
+Lines read_all(const std::string& input) {
+  int fds[2];
+  EXPECT_EQ(::pipe(fds), 0);
+  std::thread writer([&] {
+    size_t done = 0;
+    while (done < input.size()) {
+      const ssize_t n = ::write(fds[1], input.data() + done, input.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::close(fds[1]);
+  });
+  LineReader reader(fds[0]);
+  Lines lines;
+  std::string line;
+  for (;;) {
+    const LineStatus status = reader.read_line(line);
+    lines.emplace_back(status, status == LineStatus::kTooLong
+                                   ? std::to_string(line.size())
+                                   : line);
+    if (status == LineStatus::kEnd || status == LineStatus::kError) break;
+  }
+  lines.emplace_back(reader.read_line(line), line);
+  writer.join();
+  ::close(fds[0]);
+  return lines;
+}
+
+constexpr LineStatus kLine = LineStatus::kLine;
+constexpr LineStatus kLong = LineStatus::kTooLong;
+constexpr LineStatus kEnd = LineStatus::kEnd;
+
+TEST(LineReader, SplitsInputIntoLines) {
+  const std::string big(kMaxLineLength, 'x');
+  const struct {
+    std::string input;
+    Lines lines;
+  } cases[] = {
+      {"", {{kEnd, ""}, {kEnd, ""}}},
+      {"\n", {{kLine, ""}, {kEnd, ""}, {kEnd, ""}}},
+      {"400\n25\n", {{kLine, "400"}, {kLine, "25"}, {kEnd, ""}, {kEnd, ""}}},
+      {"400", {{kLine, "400"}, {kEnd, ""}, {kEnd, ""}}},
+      {"400\r\n", {{kLine, "400\r"}, {kEnd, ""}, {kEnd, ""}}},
+      {"\n\n", {{kLine, ""}, {kLine, ""}, {kEnd, ""}, {kEnd, ""}}},
+      {std::string("a\0b\n", 4),
+       {{kLine, std::string("a\0b", 3)}, {kEnd, ""}, {kEnd, ""}}},
+      {big + "\n", {{kLine, big}, {kEnd, ""}, {kEnd, ""}}},
+      {big + "y\nK\n",
+       {{kLong, std::to_string(kMaxLineLength)},
+        {kLine, "K"},
+        {kEnd, ""},
+        {kEnd, ""}}},
+      {big + big, {{kLong, std::to_string(kMaxLineLength)}, {kEnd, ""},
+                   {kEnd, ""}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(read_all(c.input), c.lines) << '"' << c.input.substr(0, 20) << '"';
+  }
+}
+
+TEST(LineReader, ReadsAVeryLongLineInBoundedMemory) {
+  // 64 MiB of one line, then a short one: the reader keeps only the limit.
+  std::string input(64u << 20, '7');
+  input += "\n25\n";
+  const Lines lines = read_all(input);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], std::make_pair(kLong, std::to_string(kMaxLineLength)));
+  EXPECT_EQ(lines[1], std::make_pair(kLine, std::string("25")));
+}
+
+TEST(LineReader, ReportsAReadErrorWithItsReason) {
+  const struct {
+    const char* what;
+    int fd;
+    int error;
+  } cases[] = {
+      {"a directory", ::open("/", O_RDONLY | O_DIRECTORY), EISDIR},
+      {"a closed descriptor", 1000, EBADF},
+  };
+  for (const auto& c : cases) {
+    LineReader reader(c.fd);
+    std::string line;
+    EXPECT_EQ(reader.read_line(line), LineStatus::kError) << c.what;
+    EXPECT_EQ(reader.error(), c.error) << c.what;
+    EXPECT_EQ(reader.read_line(line), LineStatus::kError) << c.what;
+    if (c.fd != 1000) ::close(c.fd);
+  }
+}
+
+TEST(LineReader, CountsWhatItReadAhead) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "1\n22\n333", 8), 8);
+  ::close(fds[1]);
+  LineReader reader(fds[0]);
+  std::string line;
+  reader.read_line(line);
+  EXPECT_EQ(reader.buffered(), 6u);
+  reader.read_line(line);
+  EXPECT_EQ(reader.buffered(), 3u);
+  ::close(fds[0]);
+}
+
+TEST(TrimLine, DropsCarriageReturnAndBlanksAtBothEnds) {
+  const struct {
+    std::string line;
+    std::string trimmed;
+  } cases[] = {
+      {"", ""},
+      {"400", "400"},
+      {"  400  ", "400"},
+      {"\t400\t", "400"},
+      {"400\r", "400"},
+      {" 400 \r", "400"},
+      {"\r", ""},
+      {"   ", ""},
+      {"4 00", "4 00"},
+      {"400\r\r", "400\r"},
+      {"\r400", "\r400"},
+      {"yes ", "yes"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(trim_line(c.line), c.trimmed) << '"' << c.line << '"';
+  }
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,169 @@
+#include "console/number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace console {
+namespace {
+
+constexpr Real kInf = std::numeric_limits<Real>::infinity();
+constexpr Real kNaN = std::numeric_limits<Real>::quiet_NaN();
+constexpr Real kMax = std::numeric_limits<Real>::max();
+
+struct Accepted {
+  const char* text;
+  Real value;
+};
+
+TEST(ParseNumber, AcceptsDecimalNumbers) {
+  const Accepted cases[] = {
+      {"", 0},
+      {"0", 0},
+      {"400", 400},
+      {"+400", 400},
+      {"-400", -400},
+      {"400.", 400},
+      {"400.0", 400},
+      {"0400", 400},
+      {"4e2", 400},
+      {"4E2", 400},
+      {"4e+2", 400},
+      {"40000e-2", 400},
+      {".5", 0.5f},
+      {"-.5", -0.5f},
+      {"5.", 5},
+      {"1.4", 1.4f},
+      {"0.25", 0.25f},
+      {"0.99", 0.99f},
+      // Rounded once to the nearest Real, not through double.
+      {"0.99999999", 1.0f},
+      {"0.9999999", 0.9999999f},
+      {"52.000001", 52.0f},
+      {"16777217", 16777216.0f},
+      {"340282346638528859811704183484516925440", kMax},
+      {"3.4028235e38", kMax},
+      // Too small for a Real: the nearest Real is zero.
+      {"1e-50", 0},
+      {"1e-99999999999", 0},
+      {"0e99999999999", 0},
+      {"0.000000000000000000000000000000000000000000001", 1e-45f},
+  };
+  for (const Accepted& c : cases) {
+    const std::optional<Real> value = parse_number(c.text);
+    ASSERT_TRUE(value.has_value()) << '"' << c.text << '"';
+    EXPECT_EQ(*value, c.value) << '"' << c.text << '"';
+  }
+}
+
+TEST(ParseNumber, KeepsTheSignOfZero) {
+  EXPECT_TRUE(std::signbit(*parse_number("-0")));
+  EXPECT_TRUE(std::signbit(*parse_number("-1e-60")));
+  EXPECT_FALSE(std::signbit(*parse_number("1e-60")));
+}
+
+TEST(ParseNumber, RefusesWhatIsNotOneNumber) {
+  const char* const cases[] = {
+      "1,000", "$25",   "12abc", "4 00",   "0x10", "nan",   "NaN",
+      "inf",   "-inf",  "infinity", "e5",  ".",    "-",     "+",
+      "+-1",   "--1",   "1e",    "1e+",    "1e5.5", "1.2.3", "1..2",
+      " 400",  "400 ",  "\t400", "25%", "1/2",  "１２",
+      "3.4028236e38",   "1e39",  "-1e39",  "1e99999999999",
+  };
+  for (const char* text : cases) {
+    EXPECT_FALSE(parse_number(text).has_value()) << '"' << text << '"';
+  }
+  // A NUL inside the line, which a C string would hide.
+  EXPECT_FALSE(parse_number(std::string("4\0" "00", 4)).has_value());
+  EXPECT_FALSE(parse_number(std::string(1, '\0')).has_value());
+}
+
+struct Rounded {
+  Real value;
+  Real whole;
+};
+
+TEST(WholeNumber, RoundsHalvesAwayFromZero) {
+  const Rounded cases[] = {
+      {0, 0},
+      {2.236f, 2},
+      {22.36f, 22},
+      {11.18f, 11},
+      {0.5f, 1},
+      {1.5f, 2},
+      {2.5f, 3},
+      {-0.5f, -1},
+      {-2.5f, -3},
+      {0.49999997f, 0},
+      {333.33f, 333},
+      {-199.6f, -200},
+      {8388607.5f, 8388608},
+      {1e30f, 1e30f},
+      {kMax, kMax},
+      {-kMax, -kMax},
+      {kInf, kInf},
+      {-kInf, -kInf},
+  };
+  for (const Rounded& c : cases) {
+    EXPECT_EQ(whole_number(c.value), c.whole) << c.value;
+  }
+  EXPECT_TRUE(std::isnan(whole_number(kNaN)));
+}
+
+struct Form {
+  Real value;
+  const char* text;
+};
+
+TEST(NumberForm, WritesSignPositionDigitsAndOneBlank) {
+  const Form cases[] = {
+      {0, " 0 "},
+      {-0.0f, " 0 "},
+      {-0.3f, " 0 "},
+      {100, " 100 "},
+      {4, " 4 "},
+      {-200, "-200 "},
+      {2.236f, " 2 "},
+      {1e10f, " 10000000000 "},
+      {16777216, " 16777216 "},
+      {kMax, " 340282346638528859811704183484516925440 "},
+      {-kMax, "-340282346638528859811704183484516925440 "},
+      {kInf, " infinite "},
+      {-kInf, "-infinite "},
+      {kNaN, " undefined "},
+      {-kNaN, " undefined "},
+  };
+  for (const Form& c : cases) {
+    EXPECT_EQ(number_form(c.value), c.text) << c.value;
+  }
+}
+
+struct Stored {
+  double value;
+  Real real;
+};
+
+TEST(ToReal, RoundsOnceAndOverflowsToInfinity) {
+  const Stored cases[] = {
+      {0.0, 0},
+      {37.9999995231628, 38},
+      {1.0 / 3.0, 1.0f / 3.0f},
+      {3.4028234663852886e38, kMax},
+      {0x1.fffffefffffffp127, kMax},  // just below the midpoint
+      {0x1.ffffffp127, kInf},          // the midpoint rounds to even: up
+      {1e300, kInf},
+      {-1e300, -kInf},
+      {HUGE_VAL, kInf},
+      {1e-300, 0},
+  };
+  for (const Stored& c : cases) {
+    EXPECT_EQ(to_real(c.value), c.real) << c.value;
+  }
+  EXPECT_TRUE(std::isnan(to_real(std::nan(""))));
+}
+
+}  // namespace
+}  // namespace console

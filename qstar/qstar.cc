@@ -1,0 +1,230 @@
+// qstar: the inventory analysis tutor. Three pages on the economic order
+// quantity model, then problems until the user declines another, then the
+// hand-over to "menu".
+
+#include "console/console.h"
+#include "qstar/inventory.h"
+
+using console::clear_screen;
+using console::hand_over;
+using console::pause_for_enter;
+using console::read_number;
+using console::read_reply;
+using console::Real;
+using console::Reply;
+using console::whole_number;
+using console::write_line;
+using console::write_number;
+using console::write_paragraph;
+using console::write_text;
+
+namespace {
+
+// Program-wide values: zero or empty at start, never reset between problems.
+// Every problem reads or computes each value before it uses it.
+Real annual_demand = 0;
+Real order_cost = 0;
+Real carrying_rate = 0;
+Real unit_price = 0;
+Real extra_unit_cost = 0;
+Real unit_carrying_cost = 0;
+Real order_quantity = 0;
+Real total_cost = 0;
+Real orders_per_year = 0;
+Reply answer;
+
+Real weeks_open = 0;
+Real lead_time = 0;
+Real safety_stock = 0;
+Real reorder_point = 0;
+
+Real scratch = 0;  // what a pause reads; nothing looks at it
+
+void show_explanatory_pages() {
+  // Page 1 is written below whatever the terminal already shows.
+  write_line("");
+  write_line("");
+  write_paragraph({"                          Inventory Analysis"});
+  write_paragraph({
+      "     The purpose of inventory control is to carefully balance the ",
+      "need to have inventory on hand with inventory carrying costs.  The",
+      "best inventory system is still no guarantee that stock outs will",
+      "not occur.  This Economic Order Quantity (QSTAR) model is appropriate",
+      "for single-item, single-stage inventory situations.  It is assumed",
+      "that both lead time and demand are constant and known.  While this ",
+      "does not describe all situations, is still a useful tool.",
+  });
+  pause_for_enter(scratch);
+
+  clear_screen();
+  write_paragraph({
+      "     The total cost of holding an item in inventory is composed of",
+      "many elements; however, we may examen the situation by looking at",
+      "two costs: annual carrying cost and annual holding cost.  From this",
+      "information we can derive the total annual cost of carrying an item",
+      "in inventory for one year.",
+  });
+  write_paragraph({
+      "     ANNUAL CARRYING COST:  Each item held in inventory has an",
+      "associated carrying cost.  This cost will include such things as:",
+      "insurance and taxes.  The more units of an item being held in ",
+      "inventory the greater the annual carrying cost.",
+  });
+  pause_for_enter(scratch);
+
+  clear_screen();
+  write_paragraph({
+      "     ANNUAL ORDERING COSTS:  The annual ordering cost will decrease",
+      "as larger size orders are placed.  Larger orders will equate to ",
+      "fewer orders being placed each year.",
+  });
+  write_paragraph({
+      "     TOTAL ANNUAL COST:  The total annual cost will be equal to the",
+      "sum of annual ordering costs and annual carrying costs.",
+  });
+  write_paragraph({
+      "     ECONOMIC ORDERING QUANTITY: The QSTAR is found by analyzing total",
+      "annual costs.  The QSTAR is the minimum point on the total cost curve",
+      "and this is where the annual carrying cost curve intersects the ",
+      "annual ordering cost curve.",
+  });
+  pause_for_enter(scratch);
+}
+
+// Goes on below the results; the screen is cleared only after it returns.
+void calculate_reorder_point() {
+  write_line("");
+  do {
+    write_text(
+        "Please enter the number of weeks per year the company is open:");
+    read_number("", weeks_open);
+  } while (weeks_open > Real{52.0});
+  write_line("Please enter the order lead time (in weeks).");
+  write_text("EXAMPLE: 10 days would be 10/7 =1.4 weeks.");
+  read_number("", lead_time);
+  write_line("");
+  write_line(
+      "Please enter the desired level of safety stock (in units).  If no");
+  write_text("safety stock is required, then enter a zero.");
+  read_number("", safety_stock);
+
+  reorder_point = qstar::reorder_level(lead_time, annual_demand, weeks_open,
+                                       safety_stock);
+  reorder_point = whole_number(reorder_point);
+
+  write_line("");
+  write_text("The reorder point for this situation is ");
+  write_number(reorder_point);
+  write_line(" units.  This means");
+  write_text("that when the inventory drops to ");
+  write_number(reorder_point);
+  write_line(" units you should place");
+  write_line("another order.");
+  write_line("");
+  write_line("");
+  pause_for_enter(scratch);
+}
+
+}  // namespace
+
+int main() {
+  console::start_console("qstar");
+  show_explanatory_pages();
+
+  do {
+    clear_screen();
+    write_line("");
+    write_line("Please enter the following data:");
+    write_line("");
+    write_line("     NOTE:  DO NOT USE a dollar sign or comma!");
+    write_line("");
+    write_line("");
+    write_text("Please enter the annual demand for the item:");
+    read_number("", annual_demand);
+    write_text("Please enter the cost of placing an order:");
+    read_number("", order_cost);
+    write_line("");
+    write_line(
+        "If you have previously determined the annual carrying cost per unit");
+    write_line(
+        "you may enter the dollar amount; however, you may determine the ");
+    write_line(
+        "carrying cost based on the following information:  annual carrying");
+    write_line("cost percentage, purchase price of the item, and any additional");
+    write_line("per unit charges.");
+    write_line("");
+    write_line("Please enter K if you know the carrying cost per unit or C to");
+    write_text("to calculate the annual carrying cost:");
+    read_reply("", answer);
+
+    // "C", "c" and every answer but "K" and "k" take the rate path.
+    if (answer != "K" && answer != "k") {
+      write_line("");
+      write_line(
+          "Please enter the annual inventory carrying cost rate.  Typically,");
+      write_line(
+          "this figure is a constant and considers such factors as insurance,");
+      write_line(
+          "handling charges, and taxes.  While the inventory carrying cost");
+      write_line(
+          "rate may vary for different types of items within the same firm,");
+      write_line(
+          "the inventory carrying cost rate is usually assumed to fall within");
+      write_line("the range of 30 to 35 percent.");
+      write_line("");
+      do {
+        write_text("Please enter the inventory carrying cost rate as a decimal");
+        read_number("", carrying_rate);
+      } while (carrying_rate >= Real{1.0});
+      write_text("Please enter the per unit price of the item:");
+      read_number("", unit_price);
+      write_line(
+          "Please enter the total of any additional per unit costs such as:");
+      write_text("rent, insurance, or taxes.");
+      read_number("", extra_unit_cost);
+      unit_carrying_cost = qstar::carrying_cost_per_unit(
+          carrying_rate, unit_price, extra_unit_cost);
+    } else {
+      write_line("");
+      write_text("Please enter the annual carrying cost per unit:");
+      read_number("", unit_carrying_cost);
+    }
+
+    write_line("");
+    order_quantity = qstar::economic_order_quantity(annual_demand, order_cost,
+                                                    unit_carrying_cost);
+    total_cost = qstar::total_inventory_cost(unit_carrying_cost, order_quantity,
+                                             order_cost, annual_demand);
+    orders_per_year = qstar::orders_in_year(annual_demand, order_quantity);
+
+    clear_screen();
+    order_quantity = whole_number(order_quantity);
+    total_cost = whole_number(total_cost);
+    orders_per_year = whole_number(orders_per_year);
+    write_line("");
+    write_text("The Economic Order Quantity is ");
+    write_number(order_quantity);
+    write_line(" units.");
+    write_text("The total inventory cost is $");
+    write_number(total_cost);
+    write_line(".");
+    write_text("You will have ");
+    write_number(orders_per_year);
+    write_line("orders per year.");
+    write_line("");
+    write_line("Do you wish to calculate the reorder point?");
+    write_text("Please enter Y for yes or N for no.");
+    read_reply("", answer);
+    if (answer != "N" && answer != "n") calculate_reorder_point();
+
+    clear_screen();
+    write_line("");
+    write_line("");
+    write_line("");
+    write_line("Would you like to work another inventory analysis problem?");
+    write_text("Please enter Y for yes or N for no.");
+    read_reply("", answer);
+  } while (answer == "Y" || answer == "y");
+
+  hand_over("menu");
+}

@@ -1,0 +1,65 @@
+// Runs a real program binary the way a user or a script would: standard
+// input from bytes, a file or nothing, standard output and error captured,
+// the stand-in "menu" first on PATH, and a time limit.
+#ifndef TESTING_SESSION_H_
+#define TESTING_SESSION_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A piece of standard input, written `repeat` times in a row.
+struct Chunk {
+  std::string text;
+  size_t repeat = 1;
+};
+
+enum class Input { kPipe, kClosed, kPath };
+enum class Output { kPipe, kClosed, kPath, kReadOnly };
+
+struct Session {
+  std::vector<Chunk> input;  // what the pipe carries, with Input::kPipe
+  Input input_mode = Input::kPipe;
+  std::string input_path;  // with Input::kPath, such as a directory
+  Output output_mode = Output::kPipe;
+  std::string output_path;  // with Output::kPath, such as /dev/full
+  // With Output::kPipe: close the reading end after this many bytes.
+  size_t close_output_after = static_cast<size_t>(-1);
+  bool ignore_sigpipe = false;
+  // The first entry of PATH; empty puts the stand-in menu there.
+  std::string path_first;
+  // A limit on the address space of the program, in bytes; 0 for none.
+  size_t address_space_limit = 0;
+  double time_limit_seconds = 10;
+};
+
+struct Result {
+  std::string out;
+  std::string err;
+  int exit_status = -1;  // -1 when ended by a signal
+  int signal = 0;
+  bool timed_out = false;
+  double seconds = 0;
+};
+
+// The path of a built program, from the TUTORS_BIN folder.
+std::string program_path(const std::string& name);
+
+// The folder that holds the stand-in menu.
+std::string menu_folder();
+
+// What the stand-in menu prints when started with no argument.
+inline constexpr const char* kMenuStarted = "[menu started with 0 arguments]\n";
+
+// Runs `program` with the session's input and output.
+Result run(const std::string& program, const Session& session);
+
+// A session that types `lines` into a pipe, each ended by LF.
+Result run_lines(const std::string& program,
+                 const std::vector<std::string>& lines);
+
+}  // namespace testing_support
+
+#endif  // TESTING_SESSION_H_

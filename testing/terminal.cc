@@ -1,0 +1,157 @@
+#include "testing/terminal.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "testing/session.h"
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+std::string read_all(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+std::string strip_right(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+Terminal::Terminal(const std::string& command) {
+  static int count = 0;
+  socket_ = "tutors-test-" + std::to_string(::getpid()) + "-" +
+            std::to_string(++count);
+  const std::string path =
+      menu_folder() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+  tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24", "-e",
+        "PATH=" + path, "/bin/sh", "-c", command});
+  tmux({"set-option", "-g", "remain-on-exit", "on"});
+}
+
+Terminal::~Terminal() { tmux({"kill-server"}); }
+
+std::string Terminal::tmux(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> words = {"tmux", "-L", socket_};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (::pipe(out) != 0) throw std::runtime_error("pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
+                                   O_RDONLY, 0);
+  pid_t pid;
+  const int error = posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(),
+                                 environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (error != 0) {
+    ::close(out[0]);
+    throw std::runtime_error("cannot start tmux");
+  }
+  std::string text = read_all(out[0]);
+  ::close(out[0]);
+  int status;
+  ::waitpid(pid, &status, 0);
+  return text;
+}
+
+void Terminal::type_line(const std::string& text) {
+  if (!text.empty()) tmux({"send-keys", "-l", text});
+  tmux({"send-keys", "Enter"});
+}
+
+std::vector<std::string> Terminal::screen() const {
+  const std::string text = tmux({"capture-pane", "-p"});
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size() && lines.size() < 24) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(strip_right(text.substr(start, end - start)));
+    start = end + 1;
+  }
+  lines.resize(24);
+  return lines;
+}
+
+namespace {
+
+template <typename Done>
+std::vector<std::string> wait_until(const Terminal& terminal, Done done,
+                                    const std::string& what) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<std::string> lines;
+  do {
+    lines = terminal.screen();
+    if (done(lines)) return lines;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < deadline);
+  ADD_FAILURE() << "the terminal never showed " << what << "; it shows:\n"
+                << Terminal::show(lines);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> Terminal::wait_for_prompt(
+    const std::string& text) const {
+  return wait_until(
+      *this,
+      [&](const std::vector<std::string>& lines) {
+        for (size_t i = lines.size(); i-- > 0;) {
+          if (lines[i].empty()) continue;
+          const std::string want = strip_right(text);
+          return lines[i].size() >= want.size() &&
+                 lines[i].compare(lines[i].size() - want.size(), want.size(),
+                                  want) == 0;
+        }
+        return false;
+      },
+      "the prompt \"" + text + "\"");
+}
+
+std::vector<std::string> Terminal::wait_for_line(
+    const std::string& text) const {
+  return wait_until(
+      *this,
+      [&](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+          if (line == text) return true;
+        }
+        return false;
+      },
+      "the line \"" + text + "\"");
+}
+
+std::string Terminal::show(const std::vector<std::string>& screen) {
+  std::string text;
+  for (size_t i = 0; i < screen.size(); ++i) {
+    text += (i < 9 ? " " : "") + std::to_string(i + 1) + "|" + screen[i] + "\n";
+  }
+  return text;
+}
+
+}  // namespace testing_support
