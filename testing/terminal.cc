@@ -40,8 +40,8 @@ Terminal::Terminal(const std::string& command) {
             std::to_string(++count);
   const std::string path =
       menu_folder() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-  tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24", "-e",
-        "PATH=" + path, "/bin/sh", "-c", command});
+  tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24",
+        "/bin/sh", "-c", "PATH='" + path + "'; export PATH; " + command});
   tmux({"set-option", "-g", "remain-on-exit", "on"});
 }
 
@@ -57,7 +57,15 @@ std::string Terminal::tmux(const std::vector<std::string>& arguments) const {
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  // The command that starts the tmux server must not hand it the pipe, or
+  // the pipe would never reach its end.
+  if (arguments.front() == "-f") {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
+                                     O_WRONLY, 0);
+  } else {
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  }
+  posix_spawn_file_actions_addclose(&actions, out[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
                                    O_RDONLY, 0);
@@ -115,6 +123,43 @@ std::vector<std::string> wait_until(const Terminal& terminal, Done done,
 }
 
 }  // namespace
+
+std::vector<std::string> Terminal::wait_for_screen(
+    const std::vector<std::string>& expected) const {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::vector<std::string> lines;
+  do {
+    lines = screen();
+    if (lines == expected) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return lines;
+}
+
+std::pair<int, int> Terminal::cursor() const {
+  const std::string text =
+      tmux({"display-message", "-p", "#{cursor_x} #{cursor_y}"});
+  const size_t blank = text.find(' ');
+  return {std::stoi(text.substr(0, blank)), std::stoi(text.substr(blank + 1))};
+}
+
+std::vector<std::string> screen_of(const std::string& transcript) {
+  const size_t clear = transcript.rfind('\f');
+  const std::string shown =
+      clear == std::string::npos ? transcript : transcript.substr(clear + 1);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = shown.find('\n', start);
+    lines.push_back(strip_right(shown.substr(start, end - start)));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (lines.size() > 24) lines.erase(lines.begin(), lines.end() - 24);
+  lines.resize(24);
+  return lines;
+}
 
 std::vector<std::string> Terminal::wait_for_prompt(
     const std::string& text) const {

@@ -4,9 +4,16 @@
 #define TESTING_TERMINAL_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
+
+// What an 80x24 terminal shows after `transcript`, the output of a piped
+// session: what follows the last form feed (where the screen was cleared),
+// its last 24 lines as the screen scrolls, trailing blanks dropped. Lines
+// are taken to fit in 80 columns.
+std::vector<std::string> screen_of(const std::string& transcript);
 
 class Terminal {
  public:
@@ -30,6 +37,14 @@ class Terminal {
 
   // Waits until some line of the screen equals `text`.
   std::vector<std::string> wait_for_line(const std::string& text) const;
+
+  // Waits until the screen is `expected`; returns the screen it shows then,
+  // or after a few seconds the screen as it stands.
+  std::vector<std::string> wait_for_screen(
+      const std::vector<std::string>& expected) const;
+
+  // The cursor's column and line, counted from 0.
+  std::pair<int, int> cursor() const;
 
   // The screen as one text, a line each, for failure messages.
   static std::string show(const std::vector<std::string>& screen);
