@@ -87,9 +87,7 @@ void start_console(const char* name) {
   output_is_terminal = ::isatty(STDOUT_FILENO) == 1;
 }
 
-void clear_screen() {
-  pending += output_is_terminal ? "\x1b[H\x1b[2J" : "\f";
-}
+void clear_screen() { pending += output_is_terminal ? "\x1b[H\x1b[2J" : "\f"; }
 
 void write_line(std::string_view text) {
   pending += text;
@@ -97,6 +95,10 @@ void write_line(std::string_view text) {
 }
 
 void write_text(std::string_view text) { pending += text; }
+
+void write_empty_lines(int count) {
+  for (int i = 0; i < count; ++i) write_line("");
+}
 
 void write_paragraph(std::initializer_list<std::string_view> lines) {
   for (const std::string_view text : lines) {

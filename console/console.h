@@ -43,6 +43,9 @@ void write_line(std::string_view text);
 // Writes `text` at the cursor and leaves the cursor after it.
 void write_text(std::string_view text);
 
+// Writes `count` empty lines.
+void write_empty_lines(int count);
+
 // Writes each of `lines` as write_line() does, each followed by one empty
 // line, then one more empty line to close the paragraph.
 void write_paragraph(std::initializer_list<std::string_view> lines);

@@ -23,7 +23,8 @@ Lines read_all(const std::string& input) {
   std::thread writer([&] {
     size_t done = 0;
     while (done < input.size()) {
-      const ssize_t n = ::write(fds[1], input.data() + done, input.size() - done);
+      const ssize_t n =
+          ::write(fds[1], input.data() + done, input.size() - done);
       if (n <= 0) break;
       done += static_cast<size_t>(n);
     }
@@ -69,11 +70,12 @@ TEST(LineReader, SplitsInputIntoLines) {
         {kLine, "K"},
         {kEnd, ""},
         {kEnd, ""}}},
-      {big + big, {{kLong, std::to_string(kMaxLineLength)}, {kEnd, ""},
-                   {kEnd, ""}}},
+      {big + big,
+       {{kLong, std::to_string(kMaxLineLength)}, {kEnd, ""}, {kEnd, ""}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(read_all(c.input), c.lines) << '"' << c.input.substr(0, 20) << '"';
+    EXPECT_EQ(read_all(c.input), c.lines)
+        << '"' << c.input.substr(0, 20) << '"';
   }
 }
 
@@ -125,18 +127,12 @@ TEST(TrimLine, DropsCarriageReturnAndBlanksAtBothEnds) {
     std::string line;
     std::string trimmed;
   } cases[] = {
-      {"", ""},
-      {"400", "400"},
-      {"  400  ", "400"},
-      {"\t400\t", "400"},
-      {"400\r", "400"},
-      {" 400 \r", "400"},
-      {"\r", ""},
-      {"   ", ""},
-      {"4 00", "4 00"},
-      {"400\r\r", "400\r"},
-      {"\r400", "\r400"},
-      {"yes ", "yes"},
+      {"", ""},           {"400", "400"},
+      {"  400  ", "400"}, {"\t400\t", "400"},
+      {"400\r", "400"},   {" 400 \r", "400"},
+      {"\r", ""},         {"   ", ""},
+      {"4 00", "4 00"},   {"400\r\r", "400\r"},
+      {"\r400", "\r400"}, {"yes ", "yes"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(trim_line(c.line), c.trimmed) << '"' << c.line << '"';

@@ -67,17 +67,46 @@ TEST(ParseNumber, KeepsTheSignOfZero) {
 
 TEST(ParseNumber, RefusesWhatIsNotOneNumber) {
   const char* const cases[] = {
-      "1,000", "$25",   "12abc", "4 00",   "0x10", "nan",   "NaN",
-      "inf",   "-inf",  "infinity", "e5",  ".",    "-",     "+",
-      "+-1",   "--1",   "1e",    "1e+",    "1e5.5", "1.2.3", "1..2",
-      " 400",  "400 ",  "\t400", "25%", "1/2",  "１２",
-      "3.4028236e38",   "1e39",  "-1e39",  "1e99999999999",
+      "1,000",
+      "$25",
+      "12abc",
+      "4 00",
+      "0x10",
+      "nan",
+      "NaN",
+      "inf",
+      "-inf",
+      "infinity",
+      "e5",
+      ".",
+      "-",
+      "+",
+      "+-1",
+      "--1",
+      "1e",
+      "1e+",
+      "1e5.5",
+      "1.2.3",
+      "1..2",
+      " 400",
+      "400 ",
+      "\t400",
+      "25%",
+      "1/2",
+      "１２",
+      "3.4028236e38",
+      "1e39",
+      "-1e39",
+      "1e99999999999",
   };
   for (const char* text : cases) {
     EXPECT_FALSE(parse_number(text).has_value()) << '"' << text << '"';
   }
   // A NUL inside the line, which a C string would hide.
-  EXPECT_FALSE(parse_number(std::string("4\0" "00", 4)).has_value());
+  EXPECT_FALSE(parse_number(std::string("4\0"
+                                        "00",
+                                        4))
+                   .has_value());
   EXPECT_FALSE(parse_number(std::string(1, '\0')).has_value());
 }
 
@@ -153,7 +182,7 @@ TEST(ToReal, RoundsOnceAndOverflowsToInfinity) {
       {1.0 / 3.0, 1.0f / 3.0f},
       {3.4028234663852886e38, kMax},
       {0x1.fffffefffffffp127, kMax},  // just below the midpoint
-      {0x1.ffffffp127, kInf},          // the midpoint rounds to even: up
+      {0x1.ffffffp127, kInf},         // the midpoint rounds to even: up
       {1e300, kInf},
       {-1e300, -kInf},
       {HUGE_VAL, kInf},

@@ -29,8 +29,7 @@ Real orders_in_year(Real annual_demand, Real order_quantity) {
 
 Real reorder_level(Real lead_time, Real annual_demand, Real weeks_open,
                    Real safety_stock) {
-  return to_real(double{lead_time} * annual_demand / weeks_open +
-                 safety_stock);
+  return to_real(double{lead_time} * annual_demand / weeks_open + safety_stock);
 }
 
 }  // namespace qstar

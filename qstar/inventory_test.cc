@@ -27,8 +27,8 @@ TEST(Inventory, ShowsResultsFromTheUnroundedQuantity) {
   for (const Problem& p : cases) {
     const Real q = economic_order_quantity(p.demand, p.order_cost, p.carrying);
     EXPECT_EQ(whole_number(q), p.quantity);
-    EXPECT_EQ(whole_number(total_inventory_cost(p.carrying, q, p.order_cost,
-                                                p.demand)),
+    EXPECT_EQ(whole_number(
+                  total_inventory_cost(p.carrying, q, p.order_cost, p.demand)),
               p.total);
     EXPECT_EQ(whole_number(orders_in_year(p.demand, q)), p.orders);
   }

@@ -13,6 +13,7 @@ using console::read_reply;
 using console::Real;
 using console::Reply;
 using console::whole_number;
+using console::write_empty_lines;
 using console::write_line;
 using console::write_number;
 using console::write_paragraph;
@@ -42,8 +43,7 @@ Real scratch = 0;  // what a pause reads; nothing looks at it
 
 void show_explanatory_pages() {
   // Page 1 is written below whatever the terminal already shows.
-  write_line("");
-  write_line("");
+  write_empty_lines(2);
   write_paragraph({"                          Inventory Analysis"});
   write_paragraph({
       "     The purpose of inventory control is to carefully balance the ",
@@ -108,8 +108,8 @@ void calculate_reorder_point() {
   write_text("safety stock is required, then enter a zero.");
   read_number("", safety_stock);
 
-  reorder_point = qstar::reorder_level(lead_time, annual_demand, weeks_open,
-                                       safety_stock);
+  reorder_point =
+      qstar::reorder_level(lead_time, annual_demand, weeks_open, safety_stock);
   reorder_point = whole_number(reorder_point);
 
   write_line("");
@@ -120,8 +120,7 @@ void calculate_reorder_point() {
   write_number(reorder_point);
   write_line(" units you should place");
   write_line("another order.");
-  write_line("");
-  write_line("");
+  write_empty_lines(2);
   pause_for_enter(scratch);
 }
 
@@ -137,8 +136,7 @@ int main() {
     write_line("Please enter the following data:");
     write_line("");
     write_line("     NOTE:  DO NOT USE a dollar sign or comma!");
-    write_line("");
-    write_line("");
+    write_empty_lines(2);
     write_text("Please enter the annual demand for the item:");
     read_number("", annual_demand);
     write_text("Please enter the cost of placing an order:");
@@ -150,7 +148,8 @@ int main() {
         "you may enter the dollar amount; however, you may determine the ");
     write_line(
         "carrying cost based on the following information:  annual carrying");
-    write_line("cost percentage, purchase price of the item, and any additional");
+    write_line(
+        "cost percentage, purchase price of the item, and any additional");
     write_line("per unit charges.");
     write_line("");
     write_line("Please enter K if you know the carrying cost per unit or C to");
@@ -173,7 +172,8 @@ int main() {
       write_line("the range of 30 to 35 percent.");
       write_line("");
       do {
-        write_text("Please enter the inventory carrying cost rate as a decimal");
+        write_text(
+            "Please enter the inventory carrying cost rate as a decimal");
         read_number("", carrying_rate);
       } while (carrying_rate >= Real{1.0});
       write_text("Please enter the per unit price of the item:");
@@ -218,9 +218,7 @@ int main() {
     if (answer != "N" && answer != "n") calculate_reorder_point();
 
     clear_screen();
-    write_line("");
-    write_line("");
-    write_line("");
+    write_empty_lines(3);
     write_line("Would you like to work another inventory analysis problem?");
     write_text("Please enter Y for yes or N for no.");
     read_reply("", answer);

@@ -80,11 +80,13 @@ inline const std::string kPage3 =
     "\n";
 
 // The three pages, each left with a bare Enter.
-inline const std::string kPages = kPage1 + kPause + "\n" + kClear + kPage2 + kPause +
-                           "\n" + kClear + kPage3 + kPause + "\n";
+inline const std::string kPages = kPage1 + kPause + "\n" + kClear + kPage2 +
+                                  kPause + "\n" + kClear + kPage3 + kPause +
+                                  "\n";
 
-inline std::string data_entry(const std::string& demand, const std::string& cost,
-                       const std::string& choice) {
+inline std::string data_entry(const std::string& demand,
+                              const std::string& cost,
+                              const std::string& choice) {
   return kClear +
          "\n"
          "Please enter the following data:\n"
@@ -118,7 +120,8 @@ inline const std::string kRateQuestion =
 // The rate path; `rates` are every answer to the rate question, the last
 // one accepted.
 inline std::string rate_path(const std::vector<std::string>& rates,
-                      const std::string& price, const std::string& extra) {
+                             const std::string& price,
+                             const std::string& extra) {
   std::string text =
       "\n"
       "Please enter the annual inventory carrying cost rate.  Typically,\n"
@@ -144,8 +147,9 @@ inline std::string direct_path(const std::string& carrying_cost) {
 
 // The results screen, from the empty line that the clear takes away, to the
 // answer to the reorder question. The numbers are given in number form.
-inline std::string results(const std::string& quantity, const std::string& total,
-                    const std::string& orders, const std::string& reply) {
+inline std::string results(const std::string& quantity,
+                           const std::string& total, const std::string& orders,
+                           const std::string& reply) {
   return "\n" + kClear +
          "\n"
          "The Economic Order Quantity is " +
@@ -168,8 +172,8 @@ inline const std::string kWeeksQuestion =
 
 // The reorder dialogue; `weeks` are every answer to the weeks question.
 inline std::string reorder(const std::vector<std::string>& weeks,
-                    const std::string& lead, const std::string& safety,
-                    const std::string& point) {
+                           const std::string& lead, const std::string& safety,
+                           const std::string& point) {
   std::string text = "\n";
   for (const std::string& answer : weeks) {
     text += kWeeksQuestion + answer + "\n";

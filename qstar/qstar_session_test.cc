@@ -39,21 +39,21 @@ TEST(QstarSession, DirectPathToTheHandOver) {
 }
 
 TEST(QstarSession, RatePathAndReorderPointThenAnotherProblem) {
-  expect_session(
-      qstar({"400", "25", "C", "0.25", "6", "0.5", "y",  //
-             "52", "2", "0", "",                         //
-             "Y",                                        //
-             "5200", "1", "k", "1", "Y", "53", "52.5", "52", "2", "0", "",
-             "n"}),
-      kPages + data_entry("400", "25", "C") + rate_path({"0.25"}, "6", "0.5") +
-          results(" 100 ", " 200 ", " 4 ", "y") +
-          // 2 weeks of 400 a year over 52 weeks: 15.38 units.
-          reorder({"52"}, "2", "0", " 15 ") + repeat("Y") +
-          // The second problem shows only what it read itself.
-          data_entry("5200", "1", "k") + direct_path("1") +
-          results(" 102 ", " 102 ", " 51 ", "Y") +
-          reorder({"53", "52.5", "52"}, "2", "0", " 200 ") + repeat("n") +
-          kMenuStarted);
+  expect_session(qstar({"400",  "25", "C", "0.25", "6", "0.5", "y",  //
+                        "52",   "2",  "0", "",                       //
+                        "Y",                                         //
+                        "5200", "1",  "k", "1",    "Y", "53",  "52.5",
+                        "52",   "2",  "0", "",     "n"}),
+                 kPages + data_entry("400", "25", "C") +
+                     rate_path({"0.25"}, "6", "0.5") +
+                     results(" 100 ", " 200 ", " 4 ", "y") +
+                     // 2 weeks of 400 a year over 52 weeks: 15.38 units.
+                     reorder({"52"}, "2", "0", " 15 ") + repeat("Y") +
+                     // The second problem shows only what it read itself.
+                     data_entry("5200", "1", "k") + direct_path("1") +
+                     results(" 102 ", " 102 ", " 51 ", "Y") +
+                     reorder({"53", "52.5", "52"}, "2", "0", " 200 ") +
+                     repeat("n") + kMenuStarted);
 }
 
 TEST(QstarSession, OrderQuantityResults) {
@@ -121,13 +121,10 @@ TEST(QstarSession, OrderQuantityResults) {
     answers.insert(answers.end(), c.carrying.begin(), c.carrying.end());
     answers.insert(answers.end(), {"N", "N"});
     SCOPED_TRACE(c.demand + " " + c.cost + " " + c.carrying[0]);
-    expect_session(qstar(answers), kPages +
-                                       data_entry(c.demand, c.cost,
-                                                  c.carrying[0]) +
-                                       c.path +
-                                       results(c.quantity, c.total, c.orders,
-                                               "N") +
-                                       repeat("N") + kMenuStarted);
+    expect_session(qstar(answers),
+                   kPages + data_entry(c.demand, c.cost, c.carrying[0]) +
+                       c.path + results(c.quantity, c.total, c.orders, "N") +
+                       repeat("N") + kMenuStarted);
   }
 }
 
@@ -190,8 +187,8 @@ TEST(QstarSession, RepliesTakeTheirBranches) {
   const struct {
     std::string reply;
     bool direct;
-  } choices[] = {{"K", true},   {"k", true},  {"C", false}, {"c", false},
-                 {"x", false},  {"yes", false}, {"", false}, {"KK", false}};
+  } choices[] = {{"K", true},  {"k", true},    {"C", false}, {"c", false},
+                 {"x", false}, {"yes", false}, {"", false},  {"KK", false}};
   for (const auto& c : choices) {
     SCOPED_TRACE("carrying-cost choice \"" + c.reply + "\"");
     std::vector<std::string> answers = {"400", "25", c.reply};
@@ -210,8 +207,8 @@ TEST(QstarSession, RepliesTakeTheirBranches) {
   const struct {
     std::string reply;
     bool skips;
-  } reorders[] = {{"N", true},   {"n", true}, {"Y", false},
-                  {"y", false},  {"no", false}, {"", false}};
+  } reorders[] = {{"N", true},  {"n", true},   {"Y", false},
+                  {"y", false}, {"no", false}, {"", false}};
   for (const auto& c : reorders) {
     SCOPED_TRACE("reorder question \"" + c.reply + "\"");
     std::vector<std::string> answers = {"5200", "1", "K", "1", c.reply};
@@ -227,12 +224,13 @@ TEST(QstarSession, RepliesTakeTheirBranches) {
   const struct {
     std::string reply;
     bool again;
-  } repeats[] = {{"Y", true},   {"y", true},   {"N", false},
-                 {"n", false},  {"yes", false}, {"", false}};
+  } repeats[] = {{"Y", true},  {"y", true},    {"N", false},
+                 {"n", false}, {"yes", false}, {"", false}};
   for (const auto& c : repeats) {
     SCOPED_TRACE("repeat question \"" + c.reply + "\"");
     std::vector<std::string> answers = {"400", "25", "K", "2", "N", c.reply};
-    if (c.again) answers.insert(answers.end(), {"25", "1", "K", "10", "N", "N"});
+    if (c.again)
+      answers.insert(answers.end(), {"25", "1", "K", "10", "N", "N"});
     const std::string first = data_entry("400", "25", "K") + direct_path("2") +
                               results(" 100 ", " 200 ", " 4 ", "N");
     const std::string second = data_entry("25", "1", "K") + direct_path("10") +
@@ -258,31 +256,31 @@ TEST(QstarSession, RefusedNumberIsAskedForAgain) {
 }
 
 TEST(QstarSession, PausesTakeAnyNumberAndNothingElse) {
-  Result result = run_lines(program_path("qstar"),
-                            {"7", "abc", "", "-3.5", "400", "25", "K", "2",
-                             "N", "N"});
-  EXPECT_EQ(result.out,
-            kPage1 + kPause + "7\n" + kClear + kPage2 + kPause + "abc\n" +
-                kNotANumber + "\n" + kClear + kPage3 + kPause + "-3.5\n" +
-                data_entry("400", "25", "K") + direct_path("2") +
-                results(" 100 ", " 200 ", " 4 ", "N") + repeat("N") +
-                kMenuStarted);
+  Result result =
+      run_lines(program_path("qstar"),
+                {"7", "abc", "", "-3.5", "400", "25", "K", "2", "N", "N"});
+  EXPECT_EQ(result.out, kPage1 + kPause + "7\n" + kClear + kPage2 + kPause +
+                            "abc\n" + kNotANumber + "\n" + kClear + kPage3 +
+                            kPause + "-3.5\n" + data_entry("400", "25", "K") +
+                            direct_path("2") +
+                            results(" 100 ", " 200 ", " 4 ", "N") +
+                            repeat("N") + kMenuStarted);
 }
 
 TEST(QstarSession, AnswersAreTrimmedAndCarriageReturnsDropped) {
-  expect_session(
-      qstar({" 400\r", "\t25 ", " K\r", "2   ", "n\r", " N "}),
-      kPages + data_entry("400", "25", "K") + direct_path("2") +
-          results(" 100 ", " 200 ", " 4 ", "n") + repeat("N") + kMenuStarted);
+  expect_session(qstar({" 400\r", "\t25 ", " K\r", "2   ", "n\r", " N "}),
+                 kPages + data_entry("400", "25", "K") + direct_path("2") +
+                     results(" 100 ", " 200 ", " 4 ", "n") + repeat("N") +
+                     kMenuStarted);
 }
 
 TEST(QstarSession, EndOfInputEndsTheLineAndTheProgram) {
   const Result result = run_lines(program_path("qstar"), {"", "", "", "400"});
-  EXPECT_EQ(result.out, kPages +
-                            data_entry("400", "", "").substr(
-                                0, data_entry("400", "", "").find("order:") +
-                                       6) +
-                            "\n");
+  EXPECT_EQ(result.out,
+            kPages +
+                data_entry("400", "", "")
+                    .substr(0, data_entry("400", "", "").find("order:") + 6) +
+                "\n");
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
 }

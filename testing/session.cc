@@ -194,9 +194,9 @@ Result run(const std::string& program, const Session& session) {
     ::usleep(1000);
   }
   ::sigaction(SIGPIPE, &previous, nullptr);
-  result.seconds = std::chrono::duration<double>(
-                       std::chrono::steady_clock::now() - started)
-                       .count();
+  result.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
+          .count();
   if (WIFEXITED(status)) {
     result.exit_status = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {

@@ -70,8 +70,8 @@ std::string Terminal::tmux(const std::vector<std::string>& arguments) const {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null",
                                    O_RDONLY, 0);
   pid_t pid;
-  const int error = posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(),
-                                 environ);
+  const int error =
+      posix_spawnp(&pid, "tmux", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
   if (error != 0) {
@@ -83,6 +83,21 @@ std::string Terminal::tmux(const std::vector<std::string>& arguments) const {
   int status;
   ::waitpid(pid, &status, 0);
   return text;
+}
+
+void Terminal::answer_at(const std::string& transcript,
+                         const std::string& answer) {
+  const std::vector<std::string> expected = screen_of(transcript);
+  const std::vector<std::string> shown = wait_for_screen(expected);
+  EXPECT_EQ(shown, expected) << show(shown);
+  const size_t line_end = transcript.rfind('\n');
+  const size_t column =
+      transcript.size() - (line_end == std::string::npos ? 0 : line_end + 1);
+  int row = 23;
+  while (row > 0 && expected[static_cast<size_t>(row)].empty()) --row;
+  EXPECT_EQ(cursor(), std::make_pair(static_cast<int>(column), row))
+      << "the cursor is not right after the question";
+  type_line(answer);
 }
 
 void Terminal::type_line(const std::string& text) {

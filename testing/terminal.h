@@ -24,6 +24,12 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
+  // Waits until the screen shows what `transcript` leaves on it (see
+  // screen_of) with the cursor right after its last text, as it stands when
+  // the program waits at a question, and fails the test if it never does.
+  // Then types `answer` and Enter.
+  void answer_at(const std::string& transcript, const std::string& answer);
+
   // Types `text` and then Enter.
   void type_line(const std::string& text);
 
