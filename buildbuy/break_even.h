@@ -1,0 +1,19 @@
+// The arithmetic of the make-or-buy question.
+#ifndef BUILDBUY_BREAK_EVEN_H_
+#define BUILDBUY_BREAK_EVEN_H_
+
+#include "console/number.h"
+
+namespace buildbuy {
+
+using console::Real;
+
+// fixed cost / (buy price - variable cost): the annual usage at which making
+// and buying cost the same. The difference is held in double, the quotient
+// stored once as a Real; a quotient beyond the range of a Real is an
+// infinity of its sign. Equal costs divide by zero: callers check first.
+Real break_even_usage(Real fixed_cost, Real variable_cost, Real buy_price);
+
+}  // namespace buildbuy
+
+#endif  // BUILDBUY_BREAK_EVEN_H_
