@@ -83,9 +83,9 @@ Result run(const std::string& program, const Session& session) {
   if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
 
   const char* inherited = std::getenv("PATH");
-  const std::string path =
-      (session.path_first.empty() ? menu_folder() : session.path_first) + ":" +
-      (inherited ? inherited : "/usr/bin:/bin");
+  std::string path =
+      session.path_first.empty() ? menu_folder() : session.path_first;
+  if (!session.path_only) path += ":" + std::string(inherited ? inherited : "");
 
   const auto started = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();

@@ -30,6 +30,8 @@ struct Session {
   bool ignore_sigpipe = false;
   // The first entry of PATH; empty puts the stand-in menu there.
   std::string path_first;
+  // PATH is path_first alone, with none of the inherited entries.
+  bool path_only = false;
   // A limit on the address space of the program, in bytes; 0 for none.
   size_t address_space_limit = 0;
   double time_limit_seconds = 10;
