@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <regex>
 #include <stdexcept>
 
 namespace testing_support {
@@ -203,6 +204,30 @@ Result run(const std::string& program, const Session& session) {
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+std::string session_failure(const Result& result) {
+  if (result.timed_out) return "hang";
+  if (result.signal != 0) return "crash";
+  if (result.exit_status != 0) {
+    return "exit status " + std::to_string(result.exit_status);
+  }
+  if (!result.err.empty()) return "standard error: " + result.err;
+  // Every number the programs show follows one of these texts. The answers
+  // written back are left alone: they are what the user typed.
+  static const std::regex shown(
+      "(Quantity is |cost is \\$|You will have |situation is |drops to |"
+      "is below\n|is above)([^\n]*)");
+  static const std::regex form("[ -](0|[1-9][0-9]*|undefined|infinite) .*");
+  for (std::sregex_iterator it(result.out.begin(), result.out.end(), shown),
+       end;
+       it != end; ++it) {
+    const std::string number = (*it)[2];
+    if (!std::regex_match(number, form) || number.rfind("-0 ", 0) == 0) {
+      return "number shown as \"" + number + "\"";
+    }
+  }
+  return "";
 }
 
 Result run_lines(const std::string& program,

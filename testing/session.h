@@ -58,6 +58,12 @@ inline constexpr const char* kMenuStarted = "[menu started with 0 arguments]\n";
 // Runs `program` with the session's input and output.
 Result run(const std::string& program, const Session& session);
 
+// What went wrong in a session that should have ended well: "hang",
+// "crash", an exit status other than 0, anything on standard error, or a
+// number shown as "nan", "inf" or "-0" rather than in the number form.
+// Empty when nothing did.
+std::string session_failure(const Result& result);
+
 // A session that types `lines` into a pipe, each ended by LF.
 Result run_lines(const std::string& program,
                  const std::vector<std::string>& lines);

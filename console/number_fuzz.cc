@@ -1,0 +1,90 @@
+// libFuzzer target for the number rules: every line that parse_number takes
+// must follow the reading rules and round-trip, every line it refuses must
+// break them, and every Real must have a well-formed number form.
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "console/number.h"
+
+namespace {
+
+using console::number_form;
+using console::parse_number;
+using console::Real;
+using console::whole_number;
+
+[[noreturn]] void fail(const char* what, std::string_view text) {
+  std::fprintf(stderr, "%s: \"%.*s\"\n", what, static_cast<int>(text.size()),
+               text.data());
+  std::abort();
+}
+
+// The reading rules, written independently of the parser.
+bool follows_grammar(const std::string& text) {
+  static const std::regex number(
+      R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
+  return text.empty() || std::regex_match(text, number);
+}
+
+// Whether a text that follows the grammar is too large for a Real: at or
+// above the midpoint between the largest Real and 2^128.
+bool beyond_range(const std::string& text) {
+  const long double value = std::strtold(text.c_str(), nullptr);
+  return std::fabs(value) >= 0x1.ffffffp127L;
+}
+
+void check_form(Real value) {
+  static const std::regex form(R"([ -](0|[1-9][0-9]*|undefined|infinite) )");
+  const std::string text = number_form(value);
+  if (!std::regex_match(text, form)) fail("malformed number form", text);
+  if (text == "-0 ") fail("negative zero written", text);
+  const Real whole = whole_number(value);
+  if (std::isfinite(value)) {
+    if (std::floor(whole) != whole) fail("not whole", text);
+    if (std::fabs(double{whole} - double{value}) > 0.5) fail("far", text);
+    // The digits are the exact value: read back, they give it again.
+    const std::string digits = text.substr(1, text.size() - 2);
+    const auto again = parse_number(digits);
+    if (!again || std::fabs(*again) != std::fabs(whole)) {
+      fail("digits do not read back", text);
+    }
+    if ((text[0] == '-') != (whole < 0)) fail("wrong sign position", text);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const auto value = parse_number(text);
+  const bool grammar = follows_grammar(text);
+  if (value) {
+    if (!grammar) fail("accepted against the rules", text);
+    if (!std::isfinite(*value)) fail("accepted a non-finite value", text);
+    // The shortest text of the value reads back to the same Real, sign and
+    // all.
+    char shortest[64];
+    const auto end = std::to_chars(shortest, shortest + sizeof shortest, *value);
+    const auto again = parse_number(std::string_view(shortest, end.ptr));
+    if (!again || std::memcmp(&*again, &*value, sizeof(Real)) != 0) {
+      fail("does not round-trip", text);
+    }
+    check_form(*value);
+  } else if (grammar && !beyond_range(text)) {
+    fail("refused a number within range", text);
+  }
+  // Any four bytes are some Real, NaNs and infinities included.
+  if (size >= sizeof(Real)) {
+    Real bits;
+    std::memcpy(&bits, data, sizeof bits);
+    check_form(bits);
+  }
+  return 0;
+}
