@@ -71,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The shortest text of the value reads back to the same Real, sign and
     // all.
     char shortest[64];
-    const auto end = std::to_chars(shortest, shortest + sizeof shortest, *value);
+    const auto end =
+        std::to_chars(shortest, shortest + sizeof shortest, *value);
     const auto again = parse_number(std::string_view(shortest, end.ptr));
     if (!again || std::memcmp(&*again, &*value, sizeof(Real)) != 0) {
       fail("does not round-trip", text);

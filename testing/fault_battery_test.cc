@@ -258,7 +258,9 @@ TEST(FaultBattery, OutputThatCannotBeWritten) {
        "Bad file descriptor"},
       {"a closed descriptor", Output::kClosed, "", 0, "Bad file descriptor"},
       {"/dev/full", Output::kPath, "/dev/full", 0, "No space left on device"},
-      {"a pipe closed early", Output::kPipe, "", 10, "Broken pipe"},
+      {"a pipe with no reader", Output::kPipe, "", 0, "Broken pipe"},
+      {"a pipe closed at the first question", Output::kPipe, "", 10,
+       "Broken pipe"},
   };
   for (const Program& program : kPrograms) {
     for (const auto& c : cases) {
@@ -268,7 +270,8 @@ TEST(FaultBattery, OutputThatCannotBeWritten) {
       session.input = {{lines_of(answers, answers.size())}};
       session.output_mode = c.mode;
       session.output_path = c.path;
-      if (c.close_after > 0) session.close_output_after = c.close_after;
+      session.close_output_after = c.close_after;
+      session.hold_input_until_output_closed = true;
       session.ignore_sigpipe = true;
       const Result result = run(program_path(program.name), session);
       EXPECT_EQ(result.exit_status, 1);

@@ -61,8 +61,8 @@ TEST(FuzzReplay, SeedsAndSavedFailures) {
         Session session;
         session.input = {{text}};
         session.time_limit_seconds = 2;
-        const Result result = testing_support::run(program_path(program),
-                                                   session);
+        const Result result =
+            testing_support::run(program_path(program), session);
         EXPECT_EQ(session_failure(result), "");
       }
     }

@@ -88,6 +88,13 @@ Result run(const std::string& program, const Session& session) {
       session.path_first.empty() ? menu_folder() : session.path_first;
   if (!session.path_only) path += ":" + std::string(inherited ? inherited : "");
 
+  // A pipe with no reader from the start fails every write the same way,
+  // however fast the program runs.
+  if (session.output_mode == Output::kPipe && session.close_output_after == 0) {
+    ::close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+
   const auto started = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
@@ -125,7 +132,9 @@ Result run(const std::string& program, const Session& session) {
     }
     pollfd fds[3];
     nfds_t count = 0;
-    if (writer >= 0) fds[count++] = {writer, POLLOUT, 0};
+    const bool holding =
+        session.hold_input_until_output_closed && out_reader >= 0;
+    if (writer >= 0 && !holding) fds[count++] = {writer, POLLOUT, 0};
     if (out_reader >= 0) fds[count++] = {out_reader, POLLIN, 0};
     if (err_reader >= 0) fds[count++] = {err_reader, POLLIN, 0};
     const auto now = std::chrono::steady_clock::now();

@@ -25,8 +25,12 @@ struct Session {
   std::string input_path;  // with Input::kPath, such as a directory
   Output output_mode = Output::kPipe;
   std::string output_path;  // with Output::kPath, such as /dev/full
-  // With Output::kPipe: close the reading end after this many bytes.
+  // With Output::kPipe: close the reading end after this many bytes; with 0
+  // the pipe has no reader at all.
   size_t close_output_after = static_cast<size_t>(-1);
+  // Writes no input until the reading end of the output is closed, so the
+  // program is waiting at its first question when the pipe goes.
+  bool hold_input_until_output_closed = false;
   bool ignore_sigpipe = false;
   // The first entry of PATH; empty puts the stand-in menu there.
   std::string path_first;

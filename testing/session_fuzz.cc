@@ -31,14 +31,59 @@ using Lines = std::vector<std::string>;
 
 // Answers that reach the programs' branches and limits.
 const Lines kDictionary = {
-    "",       "Y",     "y",     "N",       "n",       "K",     "k",
-    "C",      "c",     "yes",   "no",      "0",       "-0",    "1",
-    "0.5",    "0.99",  "0.99999999", "1.5", "52",     "52.000001", "53",
-    "-52",    "400",   "25",    "2",       "1.4",     "1e38",  "3.4e38",
-    "-3.4e38", "3.5e38", "1e-45", "-1e-45", "1e-30", "nan",   "inf",
-    "0x10",   "1,000", "$25",   " 400 ",   "400\r",   "4e2",   "+400",
-    "400.",   ".5",    "5.",    "e5",      "1e",      "--1",   "\t",
-    "\r",     std::string(5000, '9'), std::string(1, '\0'), "\x1b[2J",
+    "",
+    "Y",
+    "y",
+    "N",
+    "n",
+    "K",
+    "k",
+    "C",
+    "c",
+    "yes",
+    "no",
+    "0",
+    "-0",
+    "1",
+    "0.5",
+    "0.99",
+    "0.99999999",
+    "1.5",
+    "52",
+    "52.000001",
+    "53",
+    "-52",
+    "400",
+    "25",
+    "2",
+    "1.4",
+    "1e38",
+    "3.4e38",
+    "-3.4e38",
+    "3.5e38",
+    "1e-45",
+    "-1e-45",
+    "1e-30",
+    "nan",
+    "inf",
+    "0x10",
+    "1,000",
+    "$25",
+    " 400 ",
+    "400\r",
+    "4e2",
+    "+400",
+    "400.",
+    ".5",
+    "5.",
+    "e5",
+    "1e",
+    "--1",
+    "\t",
+    "\r",
+    std::string(5000, '9'),
+    std::string(1, '\0'),
+    "\x1b[2J",
 };
 
 Lines read_lines(const std::string& path) {
@@ -70,7 +115,8 @@ std::string make_session(const std::vector<Lines>& seeds, std::mt19937& rng) {
   Lines lines;
   if (seeds.empty() || pick(10) == 0) {
     const size_t count = pick(40);
-    for (size_t i = 0; i < count; ++i) lines.push_back(kDictionary[pick(kDictionary.size())]);
+    for (size_t i = 0; i < count; ++i)
+      lines.push_back(kDictionary[pick(kDictionary.size())]);
   } else {
     lines = seeds[pick(seeds.size())];
     const size_t changes = 1 + pick(4);
@@ -85,10 +131,12 @@ std::string make_session(const std::vector<Lines>& seeds, std::mt19937& rng) {
                        kDictionary[pick(kDictionary.size())]);
           break;
         case 2:
-          if (!lines.empty()) lines.erase(lines.begin() + static_cast<ptrdiff_t>(at));
+          if (!lines.empty())
+            lines.erase(lines.begin() + static_cast<ptrdiff_t>(at));
           break;
         case 3:
-          if (!lines.empty()) lines.insert(lines.begin() + static_cast<ptrdiff_t>(at), lines[at]);
+          if (!lines.empty())
+            lines.insert(lines.begin() + static_cast<ptrdiff_t>(at), lines[at]);
           break;
         case 4:  // a byte changed at random
           if (!lines.empty() && !lines[at].empty()) {
@@ -128,9 +176,10 @@ int main(int argc, char** argv) {
   std::mt19937 rng(argc > 5 ? static_cast<unsigned>(std::stoul(argv[5]))
                             : std::random_device{}());
 
-  const auto stop = std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                        std::chrono::duration<double>(seconds));
+  const auto stop =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(seconds));
   size_t sessions = 0, crashes = 0, hangs = 0, other = 0;
   while (std::chrono::steady_clock::now() < stop) {
     const std::string input = make_session(seeds, rng);
@@ -142,10 +191,11 @@ int main(int argc, char** argv) {
     const std::string failure = testing_support::session_failure(result);
     if (failure.empty()) continue;
     (failure == "hang" ? hangs : failure == "crash" ? crashes : other)++;
-    const std::string name = failures + "/" +
-                             std::to_string(std::hash<std::string>{}(input));
+    const std::string name =
+        failures + "/" + std::to_string(std::hash<std::string>{}(input));
     std::ofstream(name, std::ios::binary) << input;
-    std::cerr << program << ": " << failure << ", input saved as " << name << "\n";
+    std::cerr << program << ": " << failure << ", input saved as " << name
+              << "\n";
   }
   std::cout << program << ": " << sessions << " sessions, " << crashes
             << " crashes, " << hangs << " hangs, " << other
