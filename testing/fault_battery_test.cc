@@ -325,6 +325,29 @@ TEST(FaultBattery, MenuThatCannotBeStarted) {
   ::rmdir(folder.c_str());
 }
 
+TEST(FaultBattery, InputLeftOverGoesToMenuFromAFile) {
+  // A file can give back what was read ahead; a pipe cannot.
+  char name[] = "/tmp/tutors-input-XXXXXX";
+  const int fd = ::mkstemp(name);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    const std::vector<std::string>& answers = program.simple;
+    std::ofstream(name) << lines_of(answers, answers.size())
+                        << "for the menu\nand more\n";
+    Session session;
+    session.input_mode = Input::kPath;
+    session.input_path = name;
+    const Result result = run(program_path(program.name), session);
+    EXPECT_TRUE(ends_with(
+        result.out, std::string(kMenuStarted) + "[menu read: for the menu]\n"))
+        << result.out;
+    EXPECT_EQ(result.exit_status, 0);
+  }
+  std::remove(name);
+}
+
 // Zero, negative, tiny and huge values at every data prompt.
 TEST(FaultBattery, ExtremeValuesAtEveryPrompt) {
   const char* const values[] = {"0",     "-0",     "-1",      "-3.4e38",
