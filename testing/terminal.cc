@@ -176,23 +176,6 @@ std::vector<std::string> screen_of(const std::string& transcript) {
   return lines;
 }
 
-std::vector<std::string> Terminal::wait_for_prompt(
-    const std::string& text) const {
-  return wait_until(
-      *this,
-      [&](const std::vector<std::string>& lines) {
-        for (size_t i = lines.size(); i-- > 0;) {
-          if (lines[i].empty()) continue;
-          const std::string want = strip_right(text);
-          return lines[i].size() >= want.size() &&
-                 lines[i].compare(lines[i].size() - want.size(), want.size(),
-                                  want) == 0;
-        }
-        return false;
-      },
-      "the prompt \"" + text + "\"");
-}
-
 std::vector<std::string> Terminal::wait_for_line(
     const std::string& text) const {
   return wait_until(

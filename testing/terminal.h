@@ -36,11 +36,6 @@ class Terminal {
   // The 24 lines the terminal shows now, trailing blanks dropped.
   std::vector<std::string> screen() const;
 
-  // Waits until the screen's last non-empty line ends with `text`, as it
-  // does when the program waits at a question; returns that screen. Fails
-  // the test after a few seconds.
-  std::vector<std::string> wait_for_prompt(const std::string& text) const;
-
   // Waits until some line of the screen equals `text`.
   std::vector<std::string> wait_for_line(const std::string& text) const;
 
