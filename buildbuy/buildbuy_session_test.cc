@@ -12,6 +12,7 @@
 namespace {
 
 using namespace buildbuy_screens;  // NOLINT: the screens are the vocabulary
+using testing_support::expect_session;
 using testing_support::kMenuStarted;
 using testing_support::program_path;
 using testing_support::Result;
@@ -20,13 +21,6 @@ using testing_support::run_lines;
 Result buildbuy(std::vector<std::string> answers) {
   answers.insert(answers.begin(), "");  // Enter leaves the page
   return run_lines(program_path("buildbuy"), answers);
-}
-
-void expect_session(const Result& result, const std::string& expected) {
-  EXPECT_EQ(result.out, expected);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_FALSE(result.timed_out);
 }
 
 TEST(BuildbuySession, Verdicts) {

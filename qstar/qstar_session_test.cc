@@ -13,6 +13,7 @@ namespace {
 
 using namespace qstar_screens;  // NOLINT: the screens are the vocabulary here
 
+using testing_support::expect_session;
 using testing_support::kMenuStarted;
 using testing_support::program_path;
 using testing_support::Result;
@@ -22,13 +23,6 @@ Result qstar(std::vector<std::string> answers) {
   // Three bare Enters leave the pages.
   answers.insert(answers.begin(), 3, "");
   return run_lines(program_path("qstar"), answers);
-}
-
-void expect_session(const Result& result, const std::string& expected) {
-  EXPECT_EQ(result.out, expected);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_FALSE(result.timed_out);
 }
 
 TEST(QstarSession, DirectPathToTheHandOver) {

@@ -1,6 +1,7 @@
 #include "testing/session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -237,6 +238,13 @@ std::string session_failure(const Result& result) {
     }
   }
   return "";
+}
+
+void expect_session(const Result& result, const std::string& expected) {
+  EXPECT_EQ(result.out, expected);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_FALSE(result.timed_out);
 }
 
 Result run_lines(const std::string& program,

@@ -68,6 +68,10 @@ Result run(const std::string& program, const Session& session);
 // Empty when nothing did.
 std::string session_failure(const Result& result);
 
+// Expects a session that ended well, with exactly `expected` on standard
+// output and nothing on standard error.
+void expect_session(const Result& result, const std::string& expected);
+
 // A session that types `lines` into a pipe, each ended by LF.
 Result run_lines(const std::string& program,
                  const std::vector<std::string>& lines);
