@@ -190,7 +190,7 @@ int main() {
       read_number("", unit_carrying_cost);
     }
 
-    write_line("");
+    write_line("");  // the clear below takes it away again
     order_quantity = qstar::economic_order_quantity(annual_demand, order_cost,
                                                     unit_carrying_cost);
     total_cost = qstar::total_inventory_cost(unit_carrying_cost, order_quantity,
