@@ -6,10 +6,13 @@
 
 #include <string>
 
+#include "testing/console_screens.h"
+
 namespace buildbuy_screens {
 
-inline const std::string kClear = "\f";
-inline const std::string kPause = "Please press ENTER to continue.";
+using testing_support::kClear;
+using testing_support::kNotANumber;
+using testing_support::kPause;
 
 // The page, up to its pause text on the 24th line.
 inline const std::string kPage =

@@ -113,11 +113,10 @@ TEST(BuildbuySession, RepeatQuestion) {
 }
 
 TEST(BuildbuySession, RefusedNumberIsAskedForAgain) {
-  const std::string refused = "Please enter a number, such as 1.4.\n";
   expect_session(buildbuy({"$1000", "1000", "5", "fifteen", "15", "N", "N"}),
                  kPage + "\n" +
-                     data_screen("$1000\n" + refused + "1000", "5",
-                                 "fifteen\n" + refused + "15") +
+                     data_screen("$1000\n" + kNotANumber + "1000", "5",
+                                 "fifteen\n" + kNotANumber + "15") +
                      change_question("N") + usage_verdict(" 100 ") +
                      repeat_question("N") + kMenuStarted);
 }

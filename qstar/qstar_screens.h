@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/console_screens.h"
+
 namespace qstar_screens {
 
-inline const std::string kClear = "\f";
-inline const std::string kPause = "Please press ENTER to continue.";
+using testing_support::kClear;
+using testing_support::kNotANumber;
+using testing_support::kPause;
 
 inline const std::string kPage1 =
     "\n"

@@ -235,8 +235,6 @@ TEST(QstarSession, RepliesTakeTheirBranches) {
   }
 }
 
-const std::string kNotANumber = "Please enter a number, such as 1.4.\n";
-
 TEST(QstarSession, RefusedNumberIsAskedForAgain) {
   // Each refused line is written back, then one line, then the reading again
   // at the start of the next line.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/console_screens.h"
 #include "testing/session.h"
 
 namespace {
@@ -18,13 +19,12 @@ namespace {
 using testing_support::Chunk;
 using testing_support::Input;
 using testing_support::kMenuStarted;
+using testing_support::kNotANumber;
 using testing_support::Output;
 using testing_support::program_path;
 using testing_support::Result;
 using testing_support::run;
 using testing_support::Session;
-
-constexpr const char* kNotANumber = "Please enter a number, such as 1.4.\n";
 
 struct Program {
   const char* name;
@@ -145,7 +145,7 @@ std::string with_data_line(const Program& program, const std::string& base,
   const size_t at = expected.find(typed);
   expected.replace(at, typed.size(),
                    program.data_prompt + echo + "\n" +
-                       (refused ? std::string(kNotANumber) + "400\n" : ""));
+                       (refused ? kNotANumber + "400\n" : ""));
   return expected;
 }
 
