@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/line_reader.h"
 #include "testing/console_screens.h"
 #include "testing/session.h"
 
@@ -230,8 +231,10 @@ TEST(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
     session.address_space_limit = 64u << 20;
     session.time_limit_seconds = 60;
     Result result = run(program_path(program.name), session);
-    EXPECT_EQ(result.out, with_data_line(program, base.out,
-                                         mebibyte.substr(0, 4096), true));
+    EXPECT_EQ(
+        result.out,
+        with_data_line(program, base.out,
+                       mebibyte.substr(0, console::kMaxLineLength), true));
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exit_status, 0);
 
@@ -240,9 +243,10 @@ TEST(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
     result = run(program_path(program.name), session);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_TRUE(ends_with(result.out, program.data_prompt +
-                                          mebibyte.substr(0, 4096) + "\n" +
-                                          kNotANumber + "\n"));
+    EXPECT_TRUE(
+        ends_with(result.out, program.data_prompt +
+                                  mebibyte.substr(0, console::kMaxLineLength) +
+                                  "\n" + kNotANumber + "\n"));
   }
 }
 
