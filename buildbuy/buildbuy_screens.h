@@ -13,6 +13,7 @@ namespace buildbuy_screens {
 using testing_support::kClear;
 using testing_support::kNotANumber;
 using testing_support::kPause;
+using testing_support::refused_then;
 
 // The page, up to its pause text on the 24th line.
 inline const std::string kPage =

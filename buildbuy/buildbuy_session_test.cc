@@ -113,12 +113,21 @@ TEST(BuildbuySession, RepeatQuestion) {
 }
 
 TEST(BuildbuySession, RefusedNumberIsAskedForAgain) {
-  expect_session(buildbuy({"$1000", "1000", "5", "fifteen", "15", "N", "N"}),
-                 kPage + "\n" +
-                     data_screen("$1000\n" + kNotANumber + "1000", "5",
-                                 "fifteen\n" + kNotANumber + "15") +
-                     change_question("N") + usage_verdict(" 100 ") +
-                     repeat_question("N") + kMenuStarted);
+  // The label comes again, so the answer stands in the column of the others.
+  expect_session(
+      buildbuy({"$1000", "1000", "5", "fifteen", "15", "N", "N"}),
+      kPage + "\n" +
+          data_screen(refused_then(kFixedPrompt, {"$1000", "1000"}), "5",
+                      refused_then(kPricePrompt, {"fifteen", "15"})) +
+          change_question("N") + usage_verdict(" 100 ") + repeat_question("N") +
+          kMenuStarted);
+}
+
+TEST(BuildbuySession, PauseTakesAnyLine) {
+  expect_session(
+      run_lines(program_path("buildbuy"), {"go", "1000", "5", "15", "N", "N"}),
+      kPage + "go\n" + data_screen("1000", "5", "15") + change_question("N") +
+          usage_verdict(" 100 ") + repeat_question("N") + kMenuStarted);
 }
 
 }  // namespace

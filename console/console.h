@@ -3,17 +3,22 @@
 //
 // Output is held in a buffer and written out before every read, before the
 // hand-over and at exit, so each screen reaches the terminal in one write.
-// Any failed write ends the program: "<program>: cannot write to standard
-// output: <reason>" on standard error, exit status 1.
+// A descriptor left non-blocking is waited for, in both directions. A failed
+// write ends the program: "<program>: cannot write to standard output:
+// <reason>" on standard error, exit status 1. A broken pipe with SIGPIPE at
+// its default action ends the program by the signal, silently, as it ends
+// any filter; the message and status 1 come where SIGPIPE is ignored.
 //
 // Readers take one line up to Enter. They drop the line end and blanks and
 // tabs at both ends. When standard input is not a terminal, a reader writes
-// the line it read and ends it, so a piped session reads like the screen.
-// A line longer than kMaxLineLength is read to its end in bounded memory and
-// counts as matching nothing. End of input at any reader ends the current
-// line and the program, with exit status 0 and no hand-over. A failed read
-// does the same with "<program>: cannot read standard input: <reason>" on
-// standard error and exit status 1.
+// the line it read and ends it, so a piped session reads like the screen;
+// control characters and bytes that are not UTF-8 are written back in a
+// visible form (append_visible()), while the line itself is kept as typed.
+// A line longer than kMaxLineLength bytes is read to its end in bounded
+// memory and counts as matching nothing. End of input at any reader ends the
+// current line and the program, with exit status 0 and no hand-over. A
+// failed read does the same with "<program>: cannot read standard input:
+// <reason>" on standard error and exit status 1.
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 
@@ -29,12 +34,13 @@ namespace console {
 // One line of text typed by the user, compared only whole.
 using Reply = std::string;
 
-// Names the program in its messages and looks once at whether standard
-// input and output are terminals. Call it first.
+// Names the program in its messages and decides once how input is echoed
+// and how the screen is cleared. Call it first.
 void start_console(const char* program_name);
 
 // Empties the screen; output goes on from the top line. On a terminal this
-// is ESC [ H ESC [ 2 J; elsewhere a form feed, to mark where a screen began.
+// is ESC [ H ESC [ 2 J. Where standard output is not a terminal, or TERM is
+// unset, empty or "dumb", it is a form feed, to mark where a screen began.
 void clear_screen();
 
 // Writes `text` at the cursor, then ends the line.
@@ -55,23 +61,26 @@ void write_number(Real value);
 
 // Writes `prompt`, then reads a line as parse_number() reads it into
 // `target`. A line that is not a number gets one line saying a number is
-// expected, and the prompt and the reading come again; `target` is changed
-// only by a number that was read. An empty line is 0.
+// expected, then the question's line again (all written since the last line
+// end, the prompt included) and the reading again; `target` is changed only
+// by a number that was read. An empty line is 0.
 void read_number(std::string_view prompt, Real& target);
 
 // Writes `prompt`, then reads a line into `target` as text. A line too long
 // to keep is stored whole as far as kept, so it matches no short reply.
 void read_reply(std::string_view prompt, Reply& target);
 
-// Writes "Please press ENTER to continue." and reads a number into
-// `scratch`, which holds the page until Enter.
+// Writes "Please press ENTER to continue." and reads a line, which holds
+// the page until Enter. Any line continues; one that is a number is stored
+// in `scratch`, which nothing reads.
 void pause_for_enter(Real& scratch);
 
 // Writes out all output, then replaces this process with `program`, found
 // through PATH as a shell finds a command, with no argument. Input that was
 // read ahead is given back first where standard input can seek. If the
 // program cannot be started: "<program>: cannot start <name>: <reason>" on
-// standard error and exit status 127 when it was not found, 126 otherwise.
+// standard error, with exit status 127 and the reason "not found" when
+// nothing runnable by that name was found, 126 and the error otherwise.
 [[noreturn]] void hand_over(const char* program);
 
 }  // namespace console

@@ -1,8 +1,5 @@
 #include "console/line_reader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace console {
@@ -11,16 +8,14 @@ LineStatus LineReader::read_line(std::string& line) {
   line.clear();
   if (sticky_ != LineStatus::kLine) return sticky_;
   bool any = false;
-  bool too_long = false;
+  bool dropped = false;
   for (;;) {
     if (start_ == end_) {
       if (at_end_) break;
-      const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+      const long n = system::read_some(fd_, buffer_, sizeof buffer_, error_);
       if (n < 0) {
-        if (errno == EINTR) continue;
         // Whatever came before the failure is not offered as a line: a
         // broken input must not be taken for an answer.
-        error_ = errno;
         sticky_ = LineStatus::kError;
         return sticky_;
       }
@@ -39,9 +34,11 @@ LineStatus LineReader::read_line(std::string& line) {
         newline ? static_cast<size_t>(static_cast<const char*>(newline) - begin)
                 : available;
     // Past the limit the bytes are only counted off, so a line of any
-    // length is read in the memory of one buffer.
-    const size_t room = kMaxLineLength - line.size();
-    if (length > room) too_long = true;
+    // length is read in the memory of one buffer. One byte more than the
+    // limit is kept: it may be the CR of a CR LF, which is no part of the
+    // line's length.
+    const size_t room = kMaxLineLength + 1 - line.size();
+    if (length > room) dropped = true;
     line.append(begin, length > room ? room : length);
     start_ += newline ? length + 1 : length;
     if (newline) break;
@@ -50,7 +47,12 @@ LineStatus LineReader::read_line(std::string& line) {
     sticky_ = LineStatus::kEnd;
     return sticky_;
   }
-  return too_long ? LineStatus::kTooLong : LineStatus::kLine;
+  if (line.size() > kMaxLineLength) {
+    if (!dropped && line.back() == '\r') return LineStatus::kLine;
+    line.resize(kMaxLineLength);
+    return LineStatus::kTooLong;
+  }
+  return LineStatus::kLine;
 }
 
 std::string_view trim_line(std::string_view line) {

@@ -6,9 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "console/system.h"
+
 namespace console {
 
-// The longest line kept; the rest of a longer line is read and discarded.
+// The longest line kept, in bytes, not counting its line end (LF or CR LF);
+// the rest of a longer line is read and discarded.
 inline constexpr size_t kMaxLineLength = 4096;
 
 enum class LineStatus {
@@ -19,7 +22,8 @@ enum class LineStatus {
 };
 
 // Reads lines from a file descriptor through a buffer of its own. A last
-// line without a line end is still a line. Interrupted reads are retried.
+// line without a line end is still a line. Interrupted reads are retried,
+// and a descriptor left non-blocking is waited for.
 class LineReader {
  public:
   explicit LineReader(int fd) : fd_(fd) {}
@@ -27,20 +31,21 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // Fills `line` with the next line, without its LF, and reports how the
-  // read went. After kEnd or kError every further call reports the same.
+  // read went. A line cut short by a failed read is not a line: kError.
+  // After kEnd or kError every further call reports the same.
   LineStatus read_line(std::string& line);
 
   // Bytes read from the descriptor but not yet handed out as lines.
   size_t buffered() const { return end_ - start_; }
 
-  // The errno of the failed read, after kError.
-  int error() const { return error_; }
+  // Why the read failed, after kError.
+  system::Error error() const { return error_; }
 
  private:
   int fd_;
   LineStatus sticky_ = LineStatus::kLine;
   bool at_end_ = false;
-  int error_ = 0;
+  system::Error error_ = 0;
   size_t start_ = 0;
   size_t end_ = 0;
   char buffer_[65536];

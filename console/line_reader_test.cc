@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -72,6 +75,13 @@ TEST(LineReader, SplitsInputIntoLines) {
         {kEnd, ""}}},
       {big + big,
        {{kLong, std::to_string(kMaxLineLength)}, {kEnd, ""}, {kEnd, ""}}},
+      // The limit counts the line, not its line end: LF and CR LF alike.
+      {big + "\r\n", {{kLine, big + "\r"}, {kEnd, ""}, {kEnd, ""}}},
+      {big + "\r", {{kLine, big + "\r"}, {kEnd, ""}, {kEnd, ""}}},
+      {big + "x\r\n",
+       {{kLong, std::to_string(kMaxLineLength)}, {kEnd, ""}, {kEnd, ""}}},
+      {big + "\r\r\n",
+       {{kLong, std::to_string(kMaxLineLength)}, {kEnd, ""}, {kEnd, ""}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(read_all(c.input), c.lines)
@@ -106,6 +116,51 @@ TEST(LineReader, ReportsAReadErrorWithItsReason) {
     EXPECT_EQ(reader.read_line(line), LineStatus::kError) << c.what;
     if (c.fd != 1000) ::close(c.fd);
   }
+}
+
+TEST(LineReader, PartOfALineThenAReadErrorIsNoLine) {
+  // A terminal whose other end closes after "40": two bytes, then EIO.
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios raw{};
+  ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+  ::cfmakeraw(&raw);
+  ASSERT_EQ(::tcsetattr(slave, TCSANOW, &raw), 0);
+  ASSERT_EQ(::write(slave, "40", 2), 2);
+  ::close(slave);
+
+  LineReader reader(master);
+  std::string line;
+  EXPECT_EQ(reader.read_line(line), LineStatus::kError);
+  EXPECT_EQ(reader.error(), EIO);
+  EXPECT_EQ(reader.read_line(line), LineStatus::kError);
+  ::close(master);
+}
+
+TEST(LineReader, WaitsForANonBlockingDescriptor) {
+  // Nothing to read yet, on a descriptor someone left non-blocking: the
+  // reader waits for the line instead of failing with EAGAIN.
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(::write(fds[1], "40", 2), 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(::write(fds[1], "0\n", 2), 2);
+    ::close(fds[1]);
+  });
+  LineReader reader(fds[0]);
+  std::string line;
+  EXPECT_EQ(reader.read_line(line), LineStatus::kLine);
+  EXPECT_EQ(line, "400");
+  EXPECT_EQ(reader.read_line(line), LineStatus::kEnd);
+  writer.join();
+  ::close(fds[0]);
 }
 
 TEST(LineReader, CountsWhatItReadAhead) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/number.h"
+#include "testing/number_form.h"
 
 namespace {
 
@@ -41,10 +42,10 @@ bool beyond_range(const std::string& text) {
 }
 
 void check_form(Real value) {
-  static const std::regex form(R"([ -](0|[1-9][0-9]*|undefined|infinite) )");
   const std::string text = number_form(value);
-  if (!std::regex_match(text, form)) fail("malformed number form", text);
-  if (text == "-0 ") fail("negative zero written", text);
+  if (!testing_support::is_number_form(text)) {
+    fail("malformed number form", text);
+  }
   const Real whole = whole_number(value);
   if (std::isfinite(value)) {
     if (std::floor(whole) != whole) fail("not whole", text);

@@ -14,6 +14,12 @@ namespace qstar_screens {
 using testing_support::kClear;
 using testing_support::kNotANumber;
 using testing_support::kPause;
+using testing_support::refused_then;
+
+inline const std::string kDemandQuestion =
+    "Please enter the annual demand for the item:";
+inline const std::string kCarryingCostQuestion =
+    "Please enter the annual carrying cost per unit:";
 
 inline const std::string kPage1 =
     "\n"
@@ -96,9 +102,8 @@ inline std::string data_entry(const std::string& demand,
          "\n"
          "     NOTE:  DO NOT USE a dollar sign or comma!\n"
          "\n"
-         "\n"
-         "Please enter the annual demand for the item:" +
-         demand +
+         "\n" +
+         kDemandQuestion + demand +
          "\n"
          "Please enter the cost of placing an order:" +
          cost +
@@ -143,9 +148,7 @@ inline std::string rate_path(const std::vector<std::string>& rates,
 }
 
 inline std::string direct_path(const std::string& carrying_cost) {
-  return "\n"
-         "Please enter the annual carrying cost per unit:" +
-         carrying_cost + "\n";
+  return "\n" + kCarryingCostQuestion + carrying_cost + "\n";
 }
 
 // The results screen, from the empty line that the clear takes away, to the

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/line_reader.h"
 #include "qstar/qstar_screens.h"
 #include "testing/session.h"
 
@@ -18,6 +19,7 @@ using testing_support::kMenuStarted;
 using testing_support::program_path;
 using testing_support::Result;
 using testing_support::run_lines;
+using testing_support::through;
 
 Result qstar(std::vector<std::string> answers) {
   // Three bare Enters leave the pages.
@@ -236,27 +238,42 @@ TEST(QstarSession, RepliesTakeTheirBranches) {
 }
 
 TEST(QstarSession, RefusedNumberIsAskedForAgain) {
-  // Each refused line is written back, then one line, then the reading again
-  // at the start of the next line.
+  // Each refused line is written back, then one line, then the question's
+  // line again, and the answer goes where it stood.
   expect_session(
       qstar({"1,000", "$25", "400", "25", "K", "two", "2", "N", "N"}),
       kPages +
-          data_entry("1,000\n" + kNotANumber + "$25\n" + kNotANumber + "400",
+          data_entry(refused_then(kDemandQuestion, {"1,000", "$25", "400"}),
                      "25", "K") +
-          direct_path("two\n" + kNotANumber + "2") +
+          direct_path(refused_then(kCarryingCostQuestion, {"two", "2"})) +
           results(" 100 ", " 200 ", " 4 ", "N") + repeat("N") + kMenuStarted);
+  // The weeks question, after its own re-asking for a value above 52.
+  const Result result = qstar(
+      {"5200", "1", "K", "1", "Y", "53", "many", "52", "2", "0", "", "N"});
+  EXPECT_NE(result.out.find(kWeeksQuestion + "53\n" + kWeeksQuestion +
+                            refused_then(kWeeksQuestion, {"many", "52"})),
+            std::string::npos)
+      << result.out;
 }
 
-TEST(QstarSession, PausesTakeAnyNumberAndNothingElse) {
-  Result result =
-      run_lines(program_path("qstar"),
-                {"7", "abc", "", "-3.5", "400", "25", "K", "2", "N", "N"});
-  EXPECT_EQ(result.out, kPage1 + kPause + "7\n" + kClear + kPage2 + kPause +
-                            "abc\n" + kNotANumber + "\n" + kClear + kPage3 +
-                            kPause + "-3.5\n" + data_entry("400", "25", "K") +
-                            direct_path("2") +
-                            results(" 100 ", " 200 ", " 4 ", "N") +
-                            repeat("N") + kMenuStarted);
+TEST(QstarSession, PausesTakeAnyLine) {
+  // Nothing reads what a pause reads: a number, text, a line too long to
+  // keep and a value beyond range all leave the page alike.
+  const std::string too_long(5000, '9');
+  Result result = run_lines(program_path("qstar"), {"7", "abc", too_long, "400",
+                                                    "25", "K", "2", "N", "N"});
+  expect_session(
+      result,
+      kPage1 + kPause + "7\n" + kClear + kPage2 + kPause + "abc\n" + kClear +
+          kPage3 + kPause + too_long.substr(0, console::kMaxLineLength) + "\n" +
+          data_entry("400", "25", "K") + direct_path("2") +
+          results(" 100 ", " 200 ", " 4 ", "N") + repeat("N") + kMenuStarted);
+  result = qstar({"5200", "1", "K", "1", "Y", "52", "2", "0", "1e39", "N"});
+  expect_session(result,
+                 kPages + data_entry("5200", "1", "K") + direct_path("1") +
+                     results(" 102 ", " 102 ", " 51 ", "Y") +
+                     through(reorder({"52"}, "2", "0", " 200 "), kPause) +
+                     "1e39\n" + repeat("N") + kMenuStarted);
 }
 
 TEST(QstarSession, AnswersAreTrimmedAndCarriageReturnsDropped) {

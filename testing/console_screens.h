@@ -4,6 +4,7 @@
 #define TESTING_CONSOLE_SCREENS_H_
 
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -15,6 +16,18 @@ inline const std::string kPause = "Please press ENTER to continue.";
 
 // The line after a refused number.
 inline const std::string kNotANumber = "Please enter a number, such as 1.4.\n";
+
+// What follows `question` on a piped screen when it is answered `answers`,
+// all but the last refused: each refused answer written back, the line
+// after it, and the question's line again.
+inline std::string refused_then(const std::string& question,
+                                const std::vector<std::string>& answers) {
+  std::string text;
+  for (size_t i = 0; i + 1 < answers.size(); ++i) {
+    text += answers[i] + "\n" + kNotANumber + question;
+  }
+  return text + answers.back();
+}
 
 }  // namespace testing_support
 

@@ -2,12 +2,17 @@
 // programs: nothing may crash, hang, or end with a misleading status.
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <regex>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,7 @@ using testing_support::Chunk;
 using testing_support::Input;
 using testing_support::kMenuStarted;
 using testing_support::kNotANumber;
+using testing_support::kPause;
 using testing_support::Output;
 using testing_support::program_path;
 using testing_support::Result;
@@ -36,6 +42,8 @@ struct Program {
   std::vector<std::string> simple;
   size_t data_index;
   std::string data_prompt;
+  // One problem ended by asking for another, to insert at data_index.
+  std::vector<std::string> another;
 };
 
 const Program kPrograms[] = {
@@ -45,13 +53,15 @@ const Program kPrograms[] = {
       "",     "Y", "400", "25",  "K",   "2",  "N", "N"},
      {"", "", "", "400", "25", "K", "2", "N", "N"},
      3,
-     "Please enter the annual demand for the item:"},
+     "Please enter the annual demand for the item:",
+     {"5200", "1", "C", "0.5", "2", "0", "Y", "52", "2", "0", "", "Y"}},
     {"buildbuy",
      {"", "x", "1000", "5", "5", "1000", "5", "15", "Y", "1000", "5", "15", "N",
       "Y", "10", "5", "15", "N", "N"},
      {"", "400", "5", "15", "N", "N"},
      1,
-     "     Fixed cost to make the item:              "},
+     "     Fixed cost to make the item:              ",
+     {"1000", "5", "15", "N", "Y"}},
 };
 
 std::string lines_of(const std::vector<std::string>& answers, size_t count,
@@ -138,16 +148,30 @@ TEST(FaultBattery, StandardInputEmptyClosedOrADirectory) {
 }
 
 // The simple session with its data answer typed as `line`, written back as
-// `echo`, then refused or not.
+// `echo`, then refused (the question again, answered "400") or not.
 std::string with_data_line(const Program& program, const std::string& base,
                            const std::string& echo, bool refused) {
   const std::string typed = program.data_prompt + "400\n";
   std::string expected = base;
   const size_t at = expected.find(typed);
-  expected.replace(at, typed.size(),
-                   program.data_prompt + echo + "\n" +
-                       (refused ? kNotANumber + "400\n" : ""));
+  expected.replace(
+      at, typed.size(),
+      program.data_prompt + echo + "\n" + (refused ? kNotANumber + typed : ""));
   return expected;
+}
+
+// The simple session with the data answer typed as each line of `lines`,
+// and after the refused ones "400".
+Result run_with_data_line(const Program& program, const std::string& line,
+                          bool refused) {
+  std::vector<std::string> answers = program.simple;
+  answers[program.data_index] = line;
+  if (refused) {
+    answers.insert(
+        answers.begin() + 1 + static_cast<ptrdiff_t>(program.data_index),
+        "400");
+  }
+  return run_text(program, lines_of(answers, answers.size()));
 }
 
 TEST(FaultBattery, RefusedAndAcceptedNumberForms) {
@@ -168,10 +192,7 @@ TEST(FaultBattery, RefusedAndAcceptedNumberForms) {
       {std::string("4\0"
                    "00",
                    4),
-       std::string("4\0"
-                   "00",
-                   4),
-       true},
+       "4^@00", true},
       {"1e39", "1e39", true},
       {"-1e39", "-1e39", true},
       {"400 units", "400 units", true},
@@ -188,22 +209,125 @@ TEST(FaultBattery, RefusedAndAcceptedNumberForms) {
       {"40000e-2", "40000e-2", false},
   };
   for (const Program& program : kPrograms) {
-    std::vector<std::string> answers = program.simple;
+    const std::vector<std::string>& answers = program.simple;
     const Result base = run_text(program, lines_of(answers, answers.size()));
     ASSERT_TRUE(ends_with(base.out, kMenuStarted));
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(program.name) + " \"" + c.line + "\"");
-      answers = program.simple;
-      answers[program.data_index] = c.line;
-      if (c.refused) {
-        answers.insert(
-            answers.begin() + 1 + static_cast<ptrdiff_t>(program.data_index),
-            "400");
-      }
-      const Result result =
-          run_text(program, lines_of(answers, answers.size()));
+      const Result result = run_with_data_line(program, c.line, c.refused);
       EXPECT_EQ(result.out,
                 with_data_line(program, base.out, c.echo, c.refused));
+      EXPECT_EQ(result.exit_status, 0);
+    }
+  }
+}
+
+TEST(FaultBattery, LineLimitDoesNotCountTheLineEnd) {
+  // A number of exactly the limit's length, with LF or CR LF, is read; one
+  // byte more is too long, whatever the line end.
+  const std::string fits =
+      std::string(console::kMaxLineLength - 3, '0') + "400";
+  const std::string over = "0" + fits;
+  const struct {
+    std::string line;
+    std::string echo;
+    bool refused;
+  } cases[] = {
+      {fits, fits, false},
+      {fits + "\r", fits, false},
+      {over, over.substr(0, console::kMaxLineLength), true},
+      {over + "\r", over.substr(0, console::kMaxLineLength), true},
+      {fits + " \r", fits, true},
+  };
+  for (const Program& program : kPrograms) {
+    const std::vector<std::string>& answers = program.simple;
+    const Result base = run_text(program, lines_of(answers, answers.size()));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const auto& c = cases[i];
+      SCOPED_TRACE(std::string(program.name) + " case " + std::to_string(i));
+      const Result result = run_with_data_line(program, c.line, c.refused);
+      EXPECT_EQ(
+          result.out,
+          with_data_line(program, base.out,
+                         c.echo.substr(0, console::kMaxLineLength), c.refused));
+      EXPECT_EQ(result.exit_status, 0);
+    }
+  }
+}
+
+TEST(FaultBattery, WrittenBackAnswersCannotControlTheTerminal) {
+  // Answers from a file: what they would do to whoever reads the output.
+  // Each is refused as a number and shown in a visible form; printable
+  // UTF-8 is shown as typed.
+  const struct {
+    const char* what;
+    std::string line;
+    std::string echo;
+  } cases[] = {
+      {"set the window title", "\x1b]0;owned\x07", "^[]0;owned^G"},
+      {"clear the screen", "\x1b[2J\x1b[H400", "^[[2J^[[H400"},
+      {"change the colours", "\x1b[31m400", "^[[31m400"},
+      {"overwrite with backspaces", "999\b\b\b400", "999^H^H^H400"},
+      {"overwrite with a carriage return", "999\r400", "999^M400"},
+      {"a NUL",
+       std::string("4\0"
+                   "00",
+                   4),
+       "4^@00"},
+      {"DEL", "400\x7f", "400^?"},
+      {"an 8-bit CSI, as UTF-8",
+       "\xc2\x9b"
+       "2J",
+       "\\xc2\\x9b2J"},
+      {"an 8-bit CSI, a stray byte",
+       "\x9b"
+       "2J",
+       "\\x9b2J"},
+      {"bytes that are not UTF-8", "400\xff\xc0\xaf", "400\\xff\\xc0\\xaf"},
+      {"printable UTF-8",
+       "\xe2\x82\xac"
+       "400 \xc3\xa9t\xc3\xa9",
+       "\xe2\x82\xac"
+       "400 \xc3\xa9t\xc3\xa9"},
+  };
+  for (const Program& program : kPrograms) {
+    const std::vector<std::string>& answers = program.simple;
+    const Result base = run_text(program, lines_of(answers, answers.size()));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(program.name) + ": " + c.what);
+      const Result result = run_with_data_line(program, c.line, true);
+      EXPECT_EQ(result.out, with_data_line(program, base.out, c.echo, true));
+      EXPECT_EQ(result.exit_status, 0);
+    }
+  }
+}
+
+TEST(FaultBattery, PausesTakeAnyLine) {
+  // Nothing reads a pause's value: every line moves on, refused by no one.
+  const std::string too_long(console::kMaxLineLength + 10, '9');
+  const struct {
+    std::string line;
+    std::string echo;
+  } cases[] = {
+      {"abc", "abc"},
+      {"1e39", "1e39"},
+      {"\x1b[2J", "^[[2J"},
+      {too_long, too_long.substr(0, console::kMaxLineLength)},
+  };
+  for (const Program& program : kPrograms) {
+    const std::vector<std::string>& answers = program.simple;
+    const Result base = run_text(program, lines_of(answers, answers.size()));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(program.name) + " \"" + c.echo + "\"");
+      std::vector<std::string> changed = answers;
+      changed[0] = c.line;
+      const Result result =
+          run_text(program, lines_of(changed, changed.size()));
+      std::string expected = base.out;
+      const std::string pause = kPause + "\n";
+      expected.replace(expected.find(pause), pause.size(),
+                       kPause + c.echo + "\n");
+      EXPECT_EQ(result.out, expected);
       EXPECT_EQ(result.exit_status, 0);
     }
   }
@@ -243,10 +367,10 @@ TEST(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
     result = run(program_path(program.name), session);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exit_status, 0);
-    EXPECT_TRUE(
-        ends_with(result.out, program.data_prompt +
-                                  mebibyte.substr(0, console::kMaxLineLength) +
-                                  "\n" + kNotANumber + "\n"));
+    EXPECT_TRUE(ends_with(
+        result.out, program.data_prompt +
+                        mebibyte.substr(0, console::kMaxLineLength) + "\n" +
+                        kNotANumber + program.data_prompt + "\n"));
   }
 }
 
@@ -288,34 +412,79 @@ TEST(FaultBattery, OutputThatCannotBeWritten) {
   }
 }
 
+// A scratch folder, removed with all it holds at the end of the scope.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char name[] = "/tmp/tutors-test-XXXXXX";
+    if (::mkdtemp(name) == nullptr) {
+      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+      return;
+    }
+    path_ = name;
+  }
+  ~ScratchFolder() {
+    if (!path_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path_, ignored);
+    }
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 TEST(FaultBattery, MenuThatCannotBeStarted) {
-  char folder_template[] = "/tmp/tutors-menu-XXXXXX";
-  const std::string folder = ::mkdtemp(folder_template);
+  const ScratchFolder scratch;
+  const std::string folder = scratch.path();
+  ASSERT_FALSE(folder.empty());
   const std::string not_executable = folder + "/not-executable";
   const std::string empty = folder + "/empty";
-  ::mkdir(not_executable.c_str(), 0755);
-  ::mkdir(empty.c_str(), 0755);
+  const std::string directory = folder + "/directory";
+  for (const std::string& made : {not_executable, empty, directory}) {
+    ASSERT_EQ(::mkdir(made.c_str(), 0755), 0) << made;
+  }
   std::ofstream(not_executable + "/menu") << "#!/bin/sh\necho started\n";
-  ::chmod((not_executable + "/menu").c_str(), 0644);
+  ASSERT_EQ(::chmod((not_executable + "/menu").c_str(), 0644), 0);
+  ASSERT_EQ(::mkdir((directory + "/menu").c_str(), 0755), 0);
+  // Entries longer than a path may be: execvp fails on them without saying
+  // why.
+  const std::string too_long = "/" + std::string(PATH_MAX, 'x');
   const struct {
     std::string path;
     int status;
-    const char* reason;
+    const char* reason;  // empty when the stand-in menu runs
   } cases[] = {
-      {empty, 127, "No such file or directory"},
+      {empty, 127, "not found"},
+      {directory, 127, "not found"},
+      {too_long + ":" + too_long, 127, "not found"},
+      {directory + ":" + too_long + ":" + empty, 127, "not found"},
       {not_executable, 126, "Permission denied"},
+      {not_executable + ":" + directory, 126, "Permission denied"},
+      // As a shell does, a file that may not be run is passed over.
+      {not_executable + ":" + testing_support::menu_folder(), 0, ""},
+      {too_long + ":" + testing_support::menu_folder(), 0, ""},
   };
   for (const Program& program : kPrograms) {
     const std::vector<std::string>& answers = program.simple;
     const Result base = run_text(program, lines_of(answers, answers.size()));
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(program.name) + " " + c.reason);
+      SCOPED_TRACE(std::string(program.name) + " with PATH " +
+                   c.path.substr(0, 100));
       Session session;
       session.input = {{lines_of(answers, answers.size())}};
       session.path_first = c.path;
       session.path_only = true;
       const Result result = run(program_path(program.name), session);
       EXPECT_EQ(result.exit_status, c.status);
+      if (*c.reason == '\0') {
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.out, base.out);
+        continue;
+      }
       EXPECT_EQ(result.err, std::string(program.name) +
                                 ": cannot start menu: " + c.reason + "\n");
       EXPECT_EQ(result.out,
@@ -323,18 +492,110 @@ TEST(FaultBattery, MenuThatCannotBeStarted) {
                     0, base.out.size() - std::string(kMenuStarted).size()));
     }
   }
-  std::remove((not_executable + "/menu").c_str());
-  ::rmdir(not_executable.c_str());
-  ::rmdir(empty.c_str());
-  ::rmdir(folder.c_str());
+}
+
+TEST(FaultBattery, DescriptorsLeftNonBlocking) {
+  // Input that is not there yet, and output that is full, on descriptors a
+  // parent left non-blocking: the program waits, and the session is exactly
+  // that of blocking ones. Output pipes of one page, not read at first, and
+  // sessions of many problems make the output meet a full pipe.
+  const struct {
+    const char* what;
+    bool input, output;
+  } cases[] = {
+      {"input", true, false},
+      {"output", false, true},
+      {"input and output", true, true},
+  };
+  for (const Program& program : kPrograms) {
+    std::vector<std::string> answers = program.simple;
+    for (int i = 0; i < 20; ++i) {
+      answers.insert(
+          answers.begin() + static_cast<ptrdiff_t>(program.data_index),
+          program.another.begin(), program.another.end());
+    }
+    const std::string input = lines_of(answers, answers.size());
+    const Result blocking = run_text(program, input);
+    ASSERT_TRUE(ends_with(blocking.out, kMenuStarted));
+    ASSERT_GT(blocking.out.size(), 8192u);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(program.name) + ", non-blocking " + c.what);
+      Session session;
+      session.input = {{input}};
+      session.nonblocking_input = c.input;
+      session.nonblocking_output = c.output;
+      session.input_delay_seconds = 0.2;
+      session.reading_delay_seconds = 0.2;
+      session.pipe_size = 4096;
+      const Result result = run(program_path(program.name), session);
+      EXPECT_EQ(result.out, blocking.out);
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.exit_status, 0);
+    }
+
+    // A message for a full standard error waits too, and is not lost.
+    SCOPED_TRACE(std::string(program.name) + ", non-blocking full error");
+    Session session;
+    session.input = {{input}};
+    session.output_mode = Output::kPath;
+    session.output_path = "/dev/full";
+    session.nonblocking_error = true;
+    session.pipe_size = 4096;
+    session.error_prefill = 4096;
+    session.reading_delay_seconds = 0.2;
+    const Result result = run(program_path(program.name), session);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, std::string(4096, 'x') + program.name +
+                              ": cannot write to standard output: No space "
+                              "left on device\n");
+  }
+}
+
+TEST(FaultBattery, TerminalsThatCannotClear) {
+  // On a terminal the screen is cleared with an escape sequence, except
+  // where TERM says it cannot be: there, as on a pipe, with a form feed.
+  const std::string escape = "\x1b[H\x1b[2J";
+  const struct {
+    std::optional<std::string> term;  // "" removes TERM
+    Output output;
+    bool escapes;
+  } cases[] = {
+      {"xterm-256color", Output::kTerminal, true},
+      {"vt100", Output::kTerminal, true},
+      {"dumb", Output::kTerminal, false},
+      {"", Output::kTerminal, false},
+      {"xterm-256color", Output::kPipe, false},
+  };
+  for (const Program& program : kPrograms) {
+    const std::vector<std::string>& answers = program.simple;
+    const Result base = run_text(program, lines_of(answers, answers.size()));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(program.name) +
+                   " TERM=" + (c.term->empty() ? "(unset)" : *c.term) +
+                   (c.output == Output::kTerminal ? " on a terminal" : ""));
+      Session session;
+      session.input = {{lines_of(answers, answers.size())}};
+      session.output_mode = c.output;
+      session.term = c.term;
+      const Result result = run(program_path(program.name), session);
+      std::string expected = base.out;
+      if (c.escapes) {
+        for (size_t at = expected.find('\f'); at != std::string::npos;
+             at = expected.find('\f', at)) {
+          expected.replace(at, 1, escape);
+        }
+      }
+      EXPECT_EQ(result.out, expected);
+      EXPECT_EQ(result.exit_status, 0);
+    }
+  }
 }
 
 TEST(FaultBattery, InputLeftOverGoesToMenuFromAFile) {
   // A file can give back what was read ahead; a pipe cannot.
-  char name[] = "/tmp/tutors-input-XXXXXX";
-  const int fd = ::mkstemp(name);
-  ASSERT_GE(fd, 0);
-  ::close(fd);
+  const ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string name = scratch.path() + "/input";
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.name);
     const std::vector<std::string>& answers = program.simple;
@@ -349,7 +610,6 @@ TEST(FaultBattery, InputLeftOverGoesToMenuFromAFile) {
         << result.out;
     EXPECT_EQ(result.exit_status, 0);
   }
-  std::remove(name);
 }
 
 // Zero, negative, tiny and huge values at every data prompt.
@@ -373,9 +633,6 @@ TEST(FaultBattery, ExtremeValuesAtEveryPrompt) {
        10},
       {"buildbuy", {"", "1000", "5", "15", "N", "N"}, {1, 2, 3}, 99, 99},
   };
-  // A NaN or an infinity that reached the screen as such, or a signed zero.
-  const std::regex leaked("(^|[^a-z])(nan|inf)([^a-z]|$)|-0 ",
-                          std::regex::icase);
   for (const auto& program : programs) {
     for (const size_t prompt : program.prompts) {
       for (const char* value : values) {
@@ -394,15 +651,9 @@ TEST(FaultBattery, ExtremeValuesAtEveryPrompt) {
         session.input = {{lines_of(answers, answers.size())}};
         session.time_limit_seconds = 2;
         const Result result = run(program_path(program.name), session);
-        EXPECT_FALSE(result.timed_out);
-        EXPECT_EQ(result.signal, 0);
-        EXPECT_EQ(result.exit_status, 0);
-        EXPECT_EQ(result.err, "");
+        // No crash, hang, message or number out of its form.
+        EXPECT_EQ(testing_support::session_failure(result), "") << result.out;
         EXPECT_TRUE(ends_with(result.out, kMenuStarted));
-        std::smatch match;
-        EXPECT_FALSE(std::regex_search(result.out, match, leaked))
-            << "\"" << match.str() << "\" in\n"
-            << result.out;
       }
     }
   }

@@ -6,13 +6,20 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <regex>
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
+
+#include "testing/number_form.h"
+
+extern char** environ;
 
 namespace testing_support {
 namespace {
@@ -21,10 +28,29 @@ void set_nonblocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// The environment the program gets: this one, with PATH given and TERM as
+// the session says. Built before fork, since the child may only make
+// async-signal-safe calls.
+std::vector<std::string> environment_for(const Session& session,
+                                         const std::string& path) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    if (text.rfind("PATH=", 0) == 0) continue;
+    if (session.term && text.rfind("TERM=", 0) == 0) continue;
+    environment.emplace_back(text);
+  }
+  environment.push_back("PATH=" + path);
+  if (session.term && !session.term->empty()) {
+    environment.push_back("TERM=" + *session.term);
+  }
+  return environment;
+}
+
 // Only async-signal-safe calls between fork and exec.
-[[noreturn]] void start_child(const std::string& program,
+[[noreturn]] void start_child(char* const* argv, char* const* envp,
                               const Session& session, int in_fd, int out_fd,
-                              int err_fd, const std::string& path) {
+                              int err_fd) {
   if (session.input_mode == Input::kClosed) {
     ::close(STDIN_FILENO);
   } else {
@@ -42,22 +68,49 @@ void set_nonblocking(int fd) {
     rlimit limit{session.address_space_limit, session.address_space_limit};
     ::setrlimit(RLIMIT_AS, &limit);
   }
-  ::setenv("PATH", path.c_str(), 1);
-  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  ::execv(program.c_str(), argv);
+  ::execve(argv[0], argv, envp);
   ::_exit(255);
+}
+
+// A terminal whose far end becomes the program's standard output, in raw
+// mode so that its bytes arrive as written. Returns the near end.
+int open_terminal(int& far_end) {
+  const int near_end = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (near_end < 0 || ::grantpt(near_end) != 0 || ::unlockpt(near_end) != 0) {
+    throw std::runtime_error("posix_openpt");
+  }
+  far_end = ::open(::ptsname(near_end), O_RDWR | O_NOCTTY);
+  termios raw{};
+  if (far_end < 0 || ::tcgetattr(far_end, &raw) != 0) {
+    throw std::runtime_error("open terminal");
+  }
+  ::cfmakeraw(&raw);
+  ::tcsetattr(far_end, TCSANOW, &raw);
+  return near_end;
 }
 
 }  // namespace
 
 std::string program_path(const std::string& name) {
   const char* bin = std::getenv("TUTORS_BIN");
-  return std::string(bin != nullptr ? bin : TUTORS_BIN_DEFAULT) + "/" + name;
+  const char* suffix = std::getenv("TUTORS_EXE_SUFFIX");
+  return std::string(bin != nullptr ? bin : TUTORS_BIN_DEFAULT) + "/" + name +
+         (suffix != nullptr ? suffix : "");
 }
 
 std::string menu_folder() {
   const char* folder = std::getenv("TUTORS_MENU");
   return folder != nullptr ? folder : TUTORS_MENU_DEFAULT;
+}
+
+std::vector<std::string> command_for(const std::string& program) {
+  std::vector<std::string> words;
+  if (const char* runner = std::getenv("TUTORS_RUNNER")) {
+    std::istringstream split(runner);
+    for (std::string word; split >> word;) words.push_back(word);
+  }
+  words.push_back(program);
+  return words;
 }
 
 Result run(const std::string& program, const Session& session) {
@@ -69,6 +122,7 @@ Result run(const std::string& program, const Session& session) {
   if (session.input_mode == Input::kPipe) {
     if (::pipe(in_pipe) != 0) throw std::runtime_error("pipe");
     in_fd = in_pipe[0];
+    if (session.nonblocking_input) set_nonblocking(in_fd);
   } else if (session.input_mode == Input::kPath) {
     in_fd = ::open(session.input_path.c_str(), O_RDONLY);
     if (in_fd < 0) throw std::runtime_error("open " + session.input_path);
@@ -76,6 +130,12 @@ Result run(const std::string& program, const Session& session) {
   if (session.output_mode == Output::kPipe) {
     if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe");
     out_fd = out_pipe[1];
+    if (session.pipe_size > 0) {
+      ::fcntl(out_fd, F_SETPIPE_SZ, session.pipe_size);
+    }
+    if (session.nonblocking_output) set_nonblocking(out_fd);
+  } else if (session.output_mode == Output::kTerminal) {
+    out_pipe[0] = open_terminal(out_fd);
   } else if (session.output_mode == Output::kPath) {
     out_fd = ::open(session.output_path.c_str(), O_WRONLY);
     if (out_fd < 0) throw std::runtime_error("open " + session.output_path);
@@ -83,11 +143,29 @@ Result run(const std::string& program, const Session& session) {
     out_fd = ::open("/dev/null", O_RDONLY);
   }
   if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
+  if (session.pipe_size > 0) {
+    ::fcntl(err_pipe[1], F_SETPIPE_SZ, session.pipe_size);
+  }
+  if (session.error_prefill > 0) {
+    const std::string fill(session.error_prefill, 'x');
+    if (::write(err_pipe[1], fill.data(), fill.size()) !=
+        static_cast<ssize_t>(fill.size())) {
+      throw std::runtime_error("prefill");
+    }
+  }
+  if (session.nonblocking_error) set_nonblocking(err_pipe[1]);
 
   const char* inherited = std::getenv("PATH");
   std::string path =
       session.path_first.empty() ? menu_folder() : session.path_first;
   if (!session.path_only) path += ":" + std::string(inherited ? inherited : "");
+  std::vector<std::string> words = command_for(program);
+  std::vector<std::string> environment = environment_for(session, path);
+  std::vector<char*> argv, envp;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   // A pipe with no reader from the start fails every write the same way,
   // however fast the program runs.
@@ -100,7 +178,7 @@ Result run(const std::string& program, const Session& session) {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork");
   if (pid == 0) {
-    start_child(program, session, in_fd, out_fd, err_pipe[1], path);
+    start_child(argv.data(), envp.data(), session, in_fd, out_fd, err_pipe[1]);
   }
   if (in_fd >= 0) ::close(in_fd);
   if (out_fd >= 0) ::close(out_fd);
@@ -114,9 +192,14 @@ Result run(const std::string& program, const Session& session) {
   size_t chunk = 0;
   size_t repeat = 0;
   size_t offset = 0;
-  const auto deadline =
-      started + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                    std::chrono::duration<double>(session.time_limit_seconds));
+  const auto after = [&](double seconds) {
+    return started +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+               std::chrono::duration<double>(seconds));
+  };
+  const auto deadline = after(session.time_limit_seconds);
+  const auto input_from = after(session.input_delay_seconds);
+  const auto reading_from = after(session.reading_delay_seconds);
   // Keep the writer from dying on a program that stopped reading.
   struct sigaction ignore = {}, previous = {};
   ignore.sa_handler = SIG_IGN;
@@ -131,21 +214,27 @@ Result run(const std::string& program, const Session& session) {
       ::close(writer);
       writer = -1;
     }
-    pollfd fds[3];
-    nfds_t count = 0;
-    const bool holding =
-        session.hold_input_until_output_closed && out_reader >= 0;
-    if (writer >= 0 && !holding) fds[count++] = {writer, POLLOUT, 0};
-    if (out_reader >= 0) fds[count++] = {out_reader, POLLIN, 0};
-    if (err_reader >= 0) fds[count++] = {err_reader, POLLIN, 0};
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
       result.timed_out = true;
       ::kill(pid, SIGKILL);
       break;
     }
+    pollfd fds[3];
+    nfds_t count = 0;
+    const bool holding =
+        (session.hold_input_until_output_closed && out_reader >= 0) ||
+        now < input_from;
+    const bool reading = now >= reading_from;
+    if (writer >= 0 && !holding) fds[count++] = {writer, POLLOUT, 0};
+    if (out_reader >= 0 && reading) fds[count++] = {out_reader, POLLIN, 0};
+    if (err_reader >= 0 && reading) fds[count++] = {err_reader, POLLIN, 0};
+    // While holding back, wake up when the hold ends.
+    auto wake = deadline;
+    if (now < input_from) wake = std::min(wake, input_from);
+    if (!reading) wake = std::min(wake, reading_from);
     const int wait_ms = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)
+        std::chrono::duration_cast<std::chrono::milliseconds>(wake - now)
             .count() +
         1);
     if (::poll(fds, count, wait_ms) < 0 && errno != EINTR) break;
@@ -175,6 +264,7 @@ Result run(const std::string& program, const Session& session) {
       const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
       const bool is_out = fds[i].fd == out_reader;
       if (n <= 0) {
+        // The end of a pipe, or EIO from a terminal whose program is gone.
         ::close(fds[i].fd);
         (is_out ? out_reader : err_reader) = -1;
         continue;
@@ -225,16 +315,22 @@ std::string session_failure(const Result& result) {
   if (!result.err.empty()) return "standard error: " + result.err;
   // Every number the programs show follows one of these texts. The answers
   // written back are left alone: they are what the user typed.
-  static const std::regex shown(
-      "(Quantity is |cost is \\$|You will have |situation is |drops to |"
-      "is below\n|is above)([^\n]*)");
-  static const std::regex form("[ -](0|[1-9][0-9]*|undefined|infinite) .*");
-  for (std::sregex_iterator it(result.out.begin(), result.out.end(), shown),
-       end;
-       it != end; ++it) {
-    const std::string number = (*it)[2];
-    if (!std::regex_match(number, form) || number.rfind("-0 ", 0) == 0) {
-      return "number shown as \"" + number + "\"";
+  static const char* const kBefore[] = {
+      "Quantity is ", "cost is $",  "You will have ", "situation is ",
+      "drops to ",    "is below\n", "is above"};
+  const std::string& out = result.out;
+  for (const char* before : kBefore) {
+    const std::string_view mark = before;
+    for (size_t at = out.find(mark); at != std::string::npos;
+         at = out.find(mark, at + 1)) {
+      const size_t start = at + mark.size();
+      const size_t blank = out.find(' ', start + 1);
+      const std::string number =
+          out.substr(start, blank == std::string::npos ? std::string::npos
+                                                       : blank - start + 1);
+      if (!is_number_form(number)) {
+        return "number shown as \"" + number + "\"";
+      }
     }
   }
   return "";
@@ -245,6 +341,16 @@ void expect_session(const Result& result, const std::string& expected) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_FALSE(result.timed_out);
+}
+
+std::string through(const std::string& text, const std::string& mark,
+                    size_t from) {
+  const size_t at = text.find(mark, from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no \"" << mark << "\" in\n" << text;
+    return text;
+  }
+  return text.substr(0, at + mark.size());
 }
 
 Result run_lines(const std::string& program,

@@ -5,6 +5,7 @@
 #define TESTING_SESSION_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,14 @@ struct Chunk {
 };
 
 enum class Input { kPipe, kClosed, kPath };
-enum class Output { kPipe, kClosed, kPath, kReadOnly };
+enum class Output { kPipe, kClosed, kPath, kReadOnly, kTerminal };
 
 struct Session {
   std::vector<Chunk> input;  // what the pipe carries, with Input::kPipe
   Input input_mode = Input::kPipe;
   std::string input_path;  // with Input::kPath, such as a directory
+  // With Output::kTerminal, standard output is a terminal in raw mode (no
+  // line-end translation), whose bytes land in Result::out.
   Output output_mode = Output::kPipe;
   std::string output_path;  // with Output::kPath, such as /dev/full
   // With Output::kPipe: close the reading end after this many bytes; with 0
@@ -31,11 +34,28 @@ struct Session {
   // Writes no input until the reading end of the output is closed, so the
   // program is waiting at its first question when the pipe goes.
   bool hold_input_until_output_closed = false;
+  // The program's ends of the input and output pipes and of standard error,
+  // left non-blocking as a careless parent may leave them.
+  bool nonblocking_input = false;
+  bool nonblocking_output = false;
+  bool nonblocking_error = false;
+  // The capacity of the output and error pipes, in bytes; 0 leaves the
+  // system's.
+  int pipe_size = 0;
+  // Bytes already waiting in the error pipe when the program starts.
+  size_t error_prefill = 0;
+  // Nothing is written to the input for this long after the start, and
+  // nothing read from the output and error, so that a program that does not
+  // wait meets an empty input and a full output.
+  double input_delay_seconds = 0;
+  double reading_delay_seconds = 0;
   bool ignore_sigpipe = false;
   // The first entry of PATH; empty puts the stand-in menu there.
   std::string path_first;
   // PATH is path_first alone, with none of the inherited entries.
   bool path_only = false;
+  // TERM for the program: inherited when not given, removed when empty.
+  std::optional<std::string> term;
   // A limit on the address space of the program, in bytes; 0 for none.
   size_t address_space_limit = 0;
   double time_limit_seconds = 10;
@@ -50,8 +70,13 @@ struct Result {
   double seconds = 0;
 };
 
-// The path of a built program, from the TUTORS_BIN folder.
+// The path of a built program, from the TUTORS_BIN folder, with
+// TUTORS_EXE_SUFFIX after its name (".exe" for Windows builds).
 std::string program_path(const std::string& name);
+
+// The command that runs `program`: the words of TUTORS_RUNNER (an emulator
+// such as "wine" or "qemu-aarch64 -L /usr/aarch64-linux-gnu"), then it.
+std::vector<std::string> command_for(const std::string& program);
 
 // The folder that holds the stand-in menu.
 std::string menu_folder();
@@ -64,13 +89,17 @@ Result run(const std::string& program, const Session& session);
 
 // What went wrong in a session that should have ended well: "hang",
 // "crash", an exit status other than 0, anything on standard error, or a
-// number shown as "nan", "inf" or "-0" rather than in the number form.
-// Empty when nothing did.
+// number shown other than in the number form (is_number_form()). Empty
+// when nothing did.
 std::string session_failure(const Result& result);
 
 // Expects a session that ended well, with exactly `expected` on standard
 // output and nothing on standard error.
 void expect_session(const Result& result, const std::string& expected);
+
+// `text` up to the end of the first `mark` in it at or after `from`.
+std::string through(const std::string& text, const std::string& mark,
+                    size_t from = 0);
 
 // A session that types `lines` into a pipe, each ended by LF.
 Result run_lines(const std::string& program,

@@ -1,0 +1,74 @@
+// What the console layer needs from the operating system, one file per
+// platform behind this header: system_posix.cc and system_win32.cc. Nothing
+// here buffers, formats or decides what the user sees; console.cc does.
+#ifndef CONSOLE_SYSTEM_H_
+#define CONSOLE_SYSTEM_H_
+
+#include <cstddef>
+#include <string>
+
+namespace console::system {
+
+// A platform error code (errno on POSIX, a Win32 error on Windows), and the
+// text that names it, the same text on every platform for the errors a
+// session can meet ("Broken pipe", "No space left on device").
+using Error = int;
+std::string error_text(Error error);
+
+// The three standard descriptors.
+inline constexpr int kInput = 0;
+inline constexpr int kOutput = 1;
+inline constexpr int kErrorOutput = 2;
+
+// How clear_screen() empties the screen, decided once at start.
+enum class Clear {
+  kFormFeed,    // not a terminal, or one that cannot clear (TERM unset, dumb)
+  kEscape,      // a terminal that takes ESC [ H ESC [ 2 J
+  kConsoleApi,  // a Windows console without escape sequences: clear_console()
+};
+
+// Looks at the standard descriptors once, for the rest of the run: whether
+// input is a terminal (so it echoes what is typed), and how to clear the
+// output. Sets up anything else the platform needs before the first write.
+struct Start {
+  bool input_is_terminal;
+  Clear clear;
+};
+Start start();
+
+// Reads at most `size` bytes from `fd` into `buffer`. Returns the count,
+// 0 at end of input, or -1 with `error` set. Interrupted reads are retried;
+// a descriptor that is not ready (left non-blocking by whoever shared it)
+// is waited for, never spun on.
+long read_some(int fd, char* buffer, size_t size, Error& error);
+
+// Writes all `size` bytes to `fd`. Returns true, or false with `error` set.
+// Interrupted writes are retried and a descriptor that is not ready is
+// waited for; a write that makes no progress is an error, so this never
+// spins. A broken pipe under SIGPIPE's default action ends the process there
+// by the signal, as any filter ends.
+bool write_all(int fd, const char* data, size_t size, Error& error);
+
+// Empties a Windows console through its API and homes the cursor (only with
+// Clear::kConsoleApi; a no-op elsewhere).
+void clear_console();
+
+// Moves standard input back by `count` bytes it read ahead, where it can
+// seek (a file), so the next program reads them; elsewhere nothing.
+void give_back(size_t count);
+
+// Replaces this process with `program`, found through PATH as a shell finds
+// a command, with no argument and the same standard descriptors (on Windows:
+// starts it, waits for it, and exits with its status). Returns only on
+// failure, with the exit status for it (127 when nothing runnable by that
+// name was found, 126 when one was found but could not be started) and the
+// reason ("not found", or the error that stopped it).
+struct Failure {
+  int status;
+  std::string reason;
+};
+Failure run_in_place(const char* program);
+
+}  // namespace console::system
+
+#endif  // CONSOLE_SYSTEM_H_

@@ -1,0 +1,144 @@
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "console/system.h"
+
+namespace console::system {
+namespace {
+
+// Waits until `fd` can be read or written. A parent may have left the
+// descriptor non-blocking; waiting here keeps the session going exactly as
+// on a blocking one. Returns false with `error` set if even waiting fails.
+bool wait_until_ready(int fd, short events, Error& error) {
+  pollfd entry{fd, events, 0};
+  for (;;) {
+    const int n = ::poll(&entry, 1, -1);
+    if (n > 0) {
+      if (entry.revents & POLLNVAL) {
+        error = EBADF;
+        return false;
+      }
+      // Ready, or hung up or in error: the next read or write tells which.
+      return true;
+    }
+    if (n < 0 && errno != EINTR) {
+      error = errno;
+      return false;
+    }
+  }
+}
+
+bool is_not_ready(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+}  // namespace
+
+std::string error_text(Error error) { return std::strerror(error); }
+
+Start start() {
+  Start start{};
+  start.input_is_terminal = ::isatty(kInput) == 1;
+  // A terminal that cannot clear (an editor's shell buffer, an IDE's pane)
+  // would show the escape sequence as garbage; it gets the form feed that
+  // marks a new screen in a transcript.
+  const char* term = std::getenv("TERM");
+  const bool can_clear =
+      term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+  start.clear =
+      ::isatty(kOutput) == 1 && can_clear ? Clear::kEscape : Clear::kFormFeed;
+  return start;
+}
+
+long read_some(int fd, char* buffer, size_t size, Error& error) {
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, size);
+    if (n >= 0) return static_cast<long>(n);
+    if (errno == EINTR) continue;
+    if (is_not_ready(errno)) {
+      if (!wait_until_ready(fd, POLLIN, error)) return -1;
+      continue;
+    }
+    error = errno;
+    return -1;
+  }
+}
+
+bool write_all(int fd, const char* data, size_t size, Error& error) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n == 0) {
+      // No progress and no reason: retrying could loop for ever.
+      error = EIO;
+      return false;
+    }
+    if (errno == EINTR) continue;
+    if (is_not_ready(errno)) {
+      if (!wait_until_ready(fd, POLLOUT, error)) return false;
+      continue;
+    }
+    error = errno;
+    return false;
+  }
+  return true;
+}
+
+void clear_console() {}
+
+void give_back(size_t count) {
+  if (count > 0) ::lseek(kInput, -static_cast<off_t>(count), SEEK_CUR);
+}
+
+Failure run_in_place(const char* program) {
+  // The search is done here rather than by execvp, which can fail without
+  // setting errno (every candidate too long to name) and then reports
+  // whatever error came before. As a shell does: an empty entry is the
+  // current folder, a folder named like the program is skipped, a file that
+  // may not be run is remembered while the search goes on.
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) path = "/bin:/usr/bin";
+  char* const argv[] = {const_cast<char*>(program), nullptr};
+  Error denied = 0;
+  std::string candidate;
+  for (std::string_view rest = path;;) {
+    const size_t colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    candidate.assign(folder.empty() ? "." : folder);
+    candidate += '/';
+    candidate += program;
+    struct stat info;
+    if (candidate.size() < PATH_MAX && ::stat(candidate.c_str(), &info) == 0 &&
+        !S_ISDIR(info.st_mode)) {
+      ::execv(candidate.c_str(), argv);
+      Error error = errno;
+      if (error == ENOEXEC) {
+        // A script without a #! line is a shell script, as shells and
+        // execvp take it.
+        char* const shell_argv[] = {const_cast<char*>("sh"), candidate.data(),
+                                    nullptr};
+        ::execv("/bin/sh", shell_argv);
+        error = errno;
+      }
+      if (error != EACCES) return {126, error_text(error)};
+      denied = error;
+    }
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  if (denied != 0) return {126, error_text(denied)};
+  return {127, "not found"};
+}
+
+}  // namespace console::system
