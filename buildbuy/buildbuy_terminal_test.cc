@@ -13,14 +13,10 @@
 namespace {
 
 using namespace buildbuy_screens;  // NOLINT: the screens are the vocabulary
+using testing_support::kMenuStarted;
 using testing_support::program_path;
 using testing_support::Terminal;
-
-// `text` up to the end of its first `mark` after `from`.
-std::string through(const std::string& text, const std::string& mark,
-                    size_t from = 0) {
-  return text.substr(0, text.find(mark, from) + mark.size());
-}
+using testing_support::through;
 
 TEST(BuildbuyTerminal, PageDataScreenAndVerdicts) {
   Terminal terminal("echo earlier output; exec " + program_path("buildbuy"));
@@ -29,9 +25,14 @@ TEST(BuildbuyTerminal, PageDataScreenAndVerdicts) {
 
   // The three answers stand in one column, after 47 characters, and the
   // change question's "or N for no." at the start of the line below it.
-  std::string screen = data_screen("1000", "5", "15") + change_question("N") +
-                       usage_verdict(" 100 ") + repeat_question("y");
-  terminal.answer_at(through(screen, kFixedPrompt), "1000");
+  // A refused answer brings the label back, and the next answer stands in
+  // the same column.
+  std::string screen =
+      data_screen(refused_then(kFixedPrompt, {"$1000", "1000"}), "5", "15") +
+      change_question("N") + usage_verdict(" 100 ") + repeat_question("y");
+  terminal.answer_at(through(screen, kFixedPrompt), "$1000");
+  terminal.answer_at(through(screen, kFixedPrompt, screen.find(kNotANumber)),
+                     "1000");
   terminal.answer_at(through(screen, kVariablePrompt), "5");
   terminal.answer_at(through(screen, kPricePrompt), "15");
   terminal.answer_at(through(screen, "or N for no."), "N");
@@ -45,7 +46,8 @@ TEST(BuildbuyTerminal, PageDataScreenAndVerdicts) {
   terminal.answer_at(through(screen, kPricePrompt), "15");
   terminal.answer_at(through(screen, "or N for no."), "n");
   terminal.answer_at(screen.substr(0, screen.size() - 2), "N");
-  terminal.wait_for_line("[menu started with 0 arguments]");
+  if (HasFailure()) return;
+  terminal.wait_for_line(through(kMenuStarted, "]"));
 }
 
 }  // namespace

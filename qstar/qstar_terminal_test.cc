@@ -13,8 +13,10 @@
 namespace {
 
 using namespace qstar_screens;  // NOLINT: the screens are the vocabulary here
+using testing_support::kMenuStarted;
 using testing_support::program_path;
 using testing_support::Terminal;
+using testing_support::through;
 
 TEST(QstarTerminal, WholeSessionScreenByScreen) {
   Terminal terminal("printf 'earlier output\\nstays above page 1\\n'; exec " +
@@ -26,46 +28,45 @@ TEST(QstarTerminal, WholeSessionScreenByScreen) {
   terminal.answer_at(kClear + kPage2 + kPause, "");
   terminal.answer_at(kClear + kPage3 + kPause, "");
 
-  const std::string data = data_entry("5200", "1", "C");
-  terminal.answer_at(data.substr(0, data.find("item:") + 5), "5200");
-  terminal.answer_at(data.substr(0, data.find("order:") + 6), "1");
-  terminal.answer_at(data.substr(0, data.size() - 2), "C");
-  const std::string rate = rate_path({"1", "0.5"}, "2", "0");
-  std::string screen = data + rate;
+  // A refused number: the message, then the question again, and the answer
+  // typed after it.
+  const std::string data =
+      data_entry(refused_then(kDemandQuestion, {"abc", "5200"}), "1", "C");
+  terminal.answer_at(through(data, kDemandQuestion), "abc");
+  terminal.answer_at(through(data, kDemandQuestion, data.find(kNotANumber)),
+                     "5200");
+  terminal.answer_at(through(data, "order:"), "1");
+  terminal.answer_at(through(data, "cost:"), "C");
+  const std::string screen = data + rate_path({"1", "0.5"}, "2", "0");
+  terminal.answer_at(through(screen, kRateQuestion), "1");
+  // A rate of 1 or more brings back only the question, on the next line.
   terminal.answer_at(
-      screen.substr(0, screen.find(kRateQuestion) + kRateQuestion.size()), "1");
-  // A refused rate brings back only the question, on the next line.
-  terminal.answer_at(
-      screen.substr(0, screen.rfind(kRateQuestion) + kRateQuestion.size()),
-      "0.5");
-  terminal.answer_at(screen.substr(0, screen.find("item:", data.size()) + 5),
-                     "2");
-  terminal.answer_at(screen.substr(0, screen.size() - 2), "0");
+      through(screen, kRateQuestion, screen.find(kRateQuestion) + 1), "0.5");
+  terminal.answer_at(through(screen, "item:", data.size()), "2");
+  terminal.answer_at(through(screen, "or taxes."), "0");
 
   // The results screen starts with its one empty line.
   const std::string shown = results(" 102 ", " 102 ", " 51 ", "Y");
-  terminal.answer_at(shown.substr(0, shown.size() - 2), "Y");
+  terminal.answer_at(through(shown, "for no."), "Y");
   // The reorder dialogue below the results, weeks above 52 asked again.
   const std::string dialogue = shown + reorder({"53", "52"}, "2", "0", " 200 ");
-  const size_t weeks = dialogue.find(kWeeksQuestion) + kWeeksQuestion.size();
-  terminal.answer_at(dialogue.substr(0, weeks), "53");
-  const size_t again =
-      dialogue.find(kWeeksQuestion, weeks) + kWeeksQuestion.size();
-  terminal.answer_at(dialogue.substr(0, again), "52");
-  terminal.answer_at(dialogue.substr(0, dialogue.find("weeks.", again) + 6),
-                     "2");
-  terminal.answer_at(dialogue.substr(0, dialogue.find("zero.") + 5), "0");
-  terminal.answer_at(dialogue.substr(0, dialogue.size() - 1), "");
+  terminal.answer_at(through(dialogue, kWeeksQuestion), "53");
+  const size_t again = dialogue.find(kWeeksQuestion) + kWeeksQuestion.size();
+  terminal.answer_at(through(dialogue, kWeeksQuestion, again), "52");
+  terminal.answer_at(through(dialogue, "weeks.", again), "2");
+  terminal.answer_at(through(dialogue, "zero."), "0");
+  terminal.answer_at(through(dialogue, kPause), "");
 
-  const std::string again_screen = repeat("N");
-  terminal.answer_at(again_screen.substr(0, again_screen.size() - 2), "N");
-  // The stand-in menu writes its line where the cursor stood.
-  const std::vector<std::string> last =
-      terminal.wait_for_line("[menu started with 0 arguments]");
+  terminal.answer_at(through(repeat("N"), "for no."), "N");
+  if (HasFailure()) return;
+  // The stand-in menu writes its line on the line below the answer.
+  const std::string started = through(kMenuStarted, "]");
+  const std::vector<std::string> last = terminal.wait_for_line(started);
   const auto asked = std::find(last.begin(), last.end(),
                                "Please enter Y for yes or N for no.N");
-  ASSERT_LE(asked + 2, last.end()) << Terminal::show(last);
-  EXPECT_EQ(asked[1], "[menu started with 0 arguments]");
+  ASSERT_NE(asked, last.end()) << Terminal::show(last);
+  ASSERT_NE(asked + 1, last.end()) << Terminal::show(last);
+  EXPECT_EQ(asked[1], started);
 }
 
 }  // namespace

@@ -24,12 +24,16 @@ using testing_support::session_failure;
 
 const std::string kFuzz = TUTORS_FUZZ_FOLDER;
 
-// The contents of each file in `folder`, dotfiles left out.
+// The contents of each file in `folder`, dotfiles left out. A folder that
+// cannot be read fails the test: a replay of nothing must not pass.
 std::vector<std::pair<std::string, std::string>> files_in(
     const std::string& folder) {
   std::vector<std::pair<std::string, std::string>> files;
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return files;
+  if (dir == nullptr) {
+    ADD_FAILURE() << "cannot read " << folder;
+    return files;
+  }
   while (const dirent* entry = ::readdir(dir)) {
     if (entry->d_name[0] == '.') continue;
     std::ifstream file(folder + "/" + entry->d_name, std::ios::binary);
@@ -55,8 +59,13 @@ TEST(FuzzReplay, NumberCorpus) {
 TEST(FuzzReplay, SeedsAndSavedFailures) {
   for (const char* program : {"qstar", "buildbuy"}) {
     for (const char* kind : {"seeds", "regressions"}) {
-      for (const auto& [name, text] :
-           files_in(kFuzz + "/" + kind + "/" + program)) {
+      const auto files = files_in(kFuzz + "/" + kind + "/" + program);
+      // There are always seeds; there are saved failures only once one was
+      // found.
+      if (std::string(kind) == "seeds") {
+        EXPECT_FALSE(files.empty()) << "no seeds for " << program;
+      }
+      for (const auto& [name, text] : files) {
         SCOPED_TRACE(std::string(program) + " " + kind + "/" + name);
         Session session;
         session.input = {{text}};

@@ -45,7 +45,13 @@ Terminal::Terminal(const std::string& command) {
   tmux({"set-option", "-g", "remain-on-exit", "on"});
 }
 
-Terminal::~Terminal() { tmux({"kill-server"}); }
+Terminal::~Terminal() {
+  // A destructor must not throw; a server left behind ends with its socket.
+  try {
+    tmux({"kill-server"});
+  } catch (const std::exception&) {
+  }
+}
 
 std::string Terminal::tmux(const std::vector<std::string>& arguments) const {
   std::vector<std::string> words = {"tmux", "-L", socket_};
@@ -87,6 +93,9 @@ std::string Terminal::tmux(const std::vector<std::string>& arguments) const {
 
 void Terminal::answer_at(const std::string& transcript,
                          const std::string& answer) {
+  // After one wrong screen every later one is wrong too; waiting for each
+  // would only bury the first.
+  if (::testing::Test::HasFailure()) return;
   const std::vector<std::string> expected = screen_of(transcript);
   const std::vector<std::string> shown = wait_for_screen(expected);
   EXPECT_EQ(shown, expected) << show(shown);

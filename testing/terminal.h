@@ -27,7 +27,7 @@ class Terminal {
   // Waits until the screen shows what `transcript` leaves on it (see
   // screen_of) with the cursor right after its last text, as it stands when
   // the program waits at a question, and fails the test if it never does.
-  // Then types `answer` and Enter.
+  // Then types `answer` and Enter. Does nothing once the test has failed.
   void answer_at(const std::string& transcript, const std::string& answer);
 
   // Types `text` and then Enter.
