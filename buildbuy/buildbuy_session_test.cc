@@ -41,6 +41,8 @@ TEST(BuildbuySession, Verdicts) {
       {"5", "10", "20", kNoLevelVerdict},
       {"0", "5", "15", kNoLevelVerdict},
       {"1000", "20", "15", kNoLevelVerdict},
+      // 3.3 and 3.7 as the nearest Reals: 15 / 0.4000001 is 37.49999.
+      {"15", "3.3", "3.7", usage_verdict(" 37 ")},
       // Negative data is not refused.
       {"-1000", "20", "15", usage_verdict(" 200 ")},
       // A quotient beyond the range of a Real, either way.
