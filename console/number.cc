@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <version>
 
 namespace console {
 namespace {
@@ -17,24 +18,28 @@ size_t skip_digits(std::string_view text, size_t& i) {
   return i - start;
 }
 
-// The power of ten of the leading nonzero digit, from the digit runs and the
-// exponent. Only its sign matters, to tell a value too large for a `Real`
-// from one too small, so the exponent is clamped far outside that range.
-long leading_power(std::string_view int_digits, std::string_view frac_digits,
-                   std::string_view exp_digits, bool exp_negative) {
-  long exponent = 0;
-  for (char c : exp_digits) {
-    exponent = exponent * 10 + (c - '0');
-    if (exponent > 1'000'000) break;
+// The nearest Real to `text`, which follows the grammar.
+std::optional<Real> convert(std::string_view text) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  // from_chars rounds correctly and ignores the locale; it takes no "+".
+  const size_t start = text[0] == '+' ? 1 : 0;
+  Real value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data() + start, text.data() + text.size(), value,
+                      std::chars_format::general);
+  if (error == std::errc::result_out_of_range) {
+    // Too large, or too small for a Real: which, and the value of a small
+    // one, are the library's own conversion's to tell.
+    return nearest_real(text);
   }
-  if (exp_negative) exponent = -exponent;
-  const size_t int_lead = int_digits.find_first_not_of('0');
-  if (int_lead != std::string_view::npos) {
-    return exponent + static_cast<long>(int_digits.size() - int_lead) - 1;
+  if (error != std::errc{} || end != text.data() + text.size()) {
+    return std::nullopt;
   }
-  const size_t frac_lead = frac_digits.find_first_not_of('0');
-  if (frac_lead == std::string_view::npos) return 0;  // the value is zero
-  return exponent - static_cast<long>(frac_lead) - 1;
+  return value;
+#else
+  // A C++ library without from_chars for float (libc++ before 20).
+  return nearest_real(text);
+#endif
 }
 
 }  // namespace
@@ -45,47 +50,22 @@ std::optional<Real> parse_number(std::string_view text) {
   // The grammar is checked here rather than left to from_chars, which would
   // also take "inf", "nan" and a number followed by anything at all.
   size_t i = 0;
-  bool negative = false;
-  if (text[i] == '+' || text[i] == '-') negative = text[i++] == '-';
-  const size_t int_start = i;
+  if (text[i] == '+' || text[i] == '-') ++i;
   const size_t int_count = skip_digits(text, i);
-  size_t frac_start = i;
   size_t frac_count = 0;
   if (i < text.size() && text[i] == '.') {
-    frac_start = ++i;
+    ++i;
     frac_count = skip_digits(text, i);
   }
   if (int_count + frac_count == 0) return std::nullopt;
-  std::string_view exp_digits;
-  bool exp_negative = false;
   if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-      exp_negative = text[i++] == '-';
-    }
-    const size_t exp_start = i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     if (skip_digits(text, i) == 0) return std::nullopt;
-    exp_digits = text.substr(exp_start, i - exp_start);
   }
   if (i != text.size()) return std::nullopt;
 
-  // from_chars rounds correctly and ignores the locale; it takes no "+".
-  const size_t number_start = text[0] == '+' ? 1 : 0;
-  Real value = 0;
-  const auto [end, error] =
-      std::from_chars(text.data() + number_start, text.data() + text.size(),
-                      value, std::chars_format::general);
-  if (error == std::errc::result_out_of_range) {
-    const long power = leading_power(text.substr(int_start, int_count),
-                                     text.substr(frac_start, frac_count),
-                                     exp_digits, exp_negative);
-    if (power >= 0) return std::nullopt;  // too large for a Real
-    return negative ? -Real{0} : Real{0};
-  }
-  if (error != std::errc{} || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  return value;
+  return convert(text);
 }
 
 Real whole_number(Real value) { return std::round(value); }

@@ -1,6 +1,8 @@
 // libFuzzer target for the number rules: every line that parse_number takes
 // must follow the reading rules and round-trip, every line it refuses must
-// break them, and every Real must have a well-formed number form.
+// break them, and every Real must have a well-formed number form. Where the
+// C++ library has from_chars for float, the project's own conversion (for
+// libraries without it) must give the same Real for every line.
 
 #include <charconv>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <version>
 
 #include "console/number.h"
 #include "testing/number_form.h"
@@ -66,6 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const auto value = parse_number(text);
   const bool grammar = follows_grammar(text);
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  // Where the library has from_chars, parse_number uses it: the project's
+  // own conversion, made where it does not, must agree bit for bit.
+  if (grammar && !text.empty()) {
+    const auto own = console::nearest_real(text);
+    if (own.has_value() != value.has_value() ||
+        (own && std::memcmp(&*own, &*value, sizeof(Real)) != 0)) {
+      fail("the own conversion differs from from_chars", text);
+    }
+  }
+#endif
   if (value) {
     if (!grammar) fail("accepted against the rules", text);
     if (!std::isfinite(*value)) fail("accepted a non-finite value", text);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace console {
 namespace {
@@ -19,43 +24,112 @@ struct Accepted {
   Real value;
 };
 
+const Accepted kAccepted[] = {
+    {"", 0},
+    {"0", 0},
+    {"400", 400},
+    {"+400", 400},
+    {"-400", -400},
+    {"400.", 400},
+    {"400.0", 400},
+    {"0400", 400},
+    {"4e2", 400},
+    {"4E2", 400},
+    {"4e+2", 400},
+    {"40000e-2", 400},
+    {".5", 0.5f},
+    {"-.5", -0.5f},
+    {"5.", 5},
+    {"1.4", 1.4f},
+    {"0.25", 0.25f},
+    {"0.99", 0.99f},
+    // Rounded once to the nearest Real, not through double.
+    {"0.99999999", 1.0f},
+    {"0.9999999", 0.9999999f},
+    {"52.000001", 52.0f},
+    {"16777217", 16777216.0f},
+    {"340282346638528859811704183484516925440", kMax},
+    {"3.4028235e38", kMax},
+    // Too small for a Real: the nearest Real is zero.
+    {"1e-50", 0},
+    {"1e-99999999999", 0},
+    {"0e99999999999", 0},
+    {"0.000000000000000000000000000000000000000000001", 1e-45f},
+    // The midpoint between the largest Real and 2^128, less one.
+    {"340282356779733661637539395458142568447", kMax},
+    {"1.17549435e-38", std::numeric_limits<Real>::min()},
+    {"7.00649233e-46", 1e-45f},  // just above half the least Real
+    {"7.00649232e-46", 0},       // just below it
+};
+
 TEST(ParseNumber, AcceptsDecimalNumbers) {
-  const Accepted cases[] = {
-      {"", 0},
-      {"0", 0},
-      {"400", 400},
-      {"+400", 400},
-      {"-400", -400},
-      {"400.", 400},
-      {"400.0", 400},
-      {"0400", 400},
-      {"4e2", 400},
-      {"4E2", 400},
-      {"4e+2", 400},
-      {"40000e-2", 400},
-      {".5", 0.5f},
-      {"-.5", -0.5f},
-      {"5.", 5},
-      {"1.4", 1.4f},
-      {"0.25", 0.25f},
-      {"0.99", 0.99f},
-      // Rounded once to the nearest Real, not through double.
-      {"0.99999999", 1.0f},
-      {"0.9999999", 0.9999999f},
-      {"52.000001", 52.0f},
-      {"16777217", 16777216.0f},
-      {"340282346638528859811704183484516925440", kMax},
-      {"3.4028235e38", kMax},
-      // Too small for a Real: the nearest Real is zero.
-      {"1e-50", 0},
-      {"1e-99999999999", 0},
-      {"0e99999999999", 0},
-      {"0.000000000000000000000000000000000000000000001", 1e-45f},
-  };
-  for (const Accepted& c : cases) {
+  for (const Accepted& c : kAccepted) {
     const std::optional<Real> value = parse_number(c.text);
     ASSERT_TRUE(value.has_value()) << '"' << c.text << '"';
     EXPECT_EQ(*value, c.value) << '"' << c.text << '"';
+  }
+}
+
+// The library's own conversion, used where from_chars is missing, is
+// checked wherever it is built, against the same table.
+TEST(NearestReal, AgreesWithTheTable) {
+  for (const Accepted& c : kAccepted) {
+    if (*c.text == '\0') continue;
+    const std::optional<Real> value = nearest_real(c.text);
+    ASSERT_TRUE(value.has_value()) << '"' << c.text << '"';
+    EXPECT_EQ(*value, c.value) << '"' << c.text << '"';
+  }
+  for (const char* text :
+       {"3.4028236e38", "1e39", "-1e39", "1e99999999999",
+        "340282356779733661637539395458142568448", "9.99e38"}) {
+    EXPECT_FALSE(nearest_real(text).has_value()) << text;
+  }
+  EXPECT_TRUE(std::signbit(*nearest_real("-0")));
+  EXPECT_TRUE(std::signbit(*nearest_real("-1e-60")));
+  EXPECT_TRUE(std::signbit(*nearest_real("-7e-46")));
+}
+
+TEST(NearestReal, RoundsHalfwayCasesToEven) {
+  // Between two neighbouring Reals: the exact midpoint goes to the one with
+  // an even last bit, and the least bit more or less decides. Neighbours
+  // from every binade, subnormals and the largest included, written out in
+  // full with printf, whose decimal output of a double is exact.
+  std::mt19937 random(2026);
+  std::vector<Real> lows = {0,
+                            std::numeric_limits<Real>::denorm_min(),
+                            std::numeric_limits<Real>::min(),
+                            std::nextafter(kMax, 0.0f),
+                            1,
+                            3.3f,
+                            0.1f};
+  for (int i = 0; i < 3000; ++i) {
+    uint32_t bits = random() & 0x7f7fffffu;
+    Real value;
+    std::memcpy(&value, &bits, sizeof value);
+    lows.push_back(value);
+  }
+  for (const Real low : lows) {
+    const Real high = std::nextafter(low, kInf);
+    if (std::isinf(high)) continue;
+    const double midpoint = (double{low} + double{high}) / 2;
+    char text[256];
+    std::snprintf(text, sizeof text, "%.160e", midpoint);
+    uint32_t low_bits;
+    std::memcpy(&low_bits, &low, sizeof low_bits);
+    const Real even = (low_bits & 1) == 0 ? low : high;
+    ASSERT_EQ(nearest_real(text), std::optional<Real>(even)) << text;
+    // A little more, and a little less (the last digits are zeros).
+    std::string more = text;
+    more.insert(more.find('e'), "1");
+    EXPECT_EQ(nearest_real(more), std::optional<Real>(high)) << more;
+    std::string less = text;
+    const size_t e = less.find('e');
+    size_t last = e - 1;
+    while (less[last] == '0') less[last--] = '9';
+    less[last] = static_cast<char>(less[last] - 1);
+    EXPECT_EQ(nearest_real(less), std::optional<Real>(low)) << less;
+    // And parse_number, whichever conversion it makes, agrees.
+    EXPECT_EQ(parse_number(text), std::optional<Real>(even)) << text;
   }
 }
 
