@@ -352,7 +352,12 @@ TEST(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
     // The line is read to its end and refused, then the session goes on.
     Session session;
     session.input = {{before}, {mebibyte, 1024}, {"\n" + after}};
-    session.address_space_limit = 64u << 20;
+    // An emulator (TUTORS_RUNNER) needs far more address space of its own;
+    // there the line is still read to its end, but the bound is the native
+    // run's to show.
+    if (std::getenv("TUTORS_RUNNER") == nullptr) {
+      session.address_space_limit = 64u << 20;
+    }
     session.time_limit_seconds = 60;
     Result result = run(program_path(program.name), session);
     EXPECT_EQ(

@@ -109,6 +109,18 @@ std::vector<std::string> command_for(const std::string& program) {
     std::istringstream split(runner);
     for (std::string word; split >> word;) words.push_back(word);
   }
+  // The child runs words[0] by its path, found here: searching PATH after
+  // fork would not be async-signal-safe.
+  if (!words.empty() && words[0].find('/') == std::string::npos) {
+    std::istringstream folders(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+      const std::string candidate = folder + "/" + words[0];
+      if (::access(candidate.c_str(), X_OK) == 0) {
+        words[0] = candidate;
+        break;
+      }
+    }
+  }
   words.push_back(program);
   return words;
 }
