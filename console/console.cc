@@ -14,15 +14,21 @@ const char* program_name = "console";
 bool input_is_terminal = false;
 system::Clear clear_mode = system::Clear::kFormFeed;
 
-// Output not yet written. It is written out only before a read, and every
-// read ends a line, so the line the cursor stands on always starts inside
-// it, at `line_start`.
-std::string pending;
+// Output not yet written, in a buffer of its own: the largest screen, with
+// a line written back in full, fits. It is written out only before a read,
+// and every read ends a line, so the line the cursor stands on starts
+// inside it, at `line_start`. Should it fill, it is written out early.
+constexpr size_t kCapacity = 32768;
+char pending[kCapacity];
+size_t pending_size = 0;
 size_t line_start = 0;
 
 LineReader input(system::kInput);
-std::string line;      // the last line read, reused to keep its capacity
-std::string question;  // the question's line, to ask it again
+// The last line read: trimmed where it was read whole, as kept where it was
+// too long.
+std::string_view line;
+char question[kCapacity];  // the question's line, to ask it again
+size_t question_size = 0;
 
 constexpr std::string_view kNotANumber = "Please enter a number, such as 1.4.";
 
@@ -45,19 +51,43 @@ constexpr std::string_view kNotANumber = "Please enter a number, such as 1.4.";
 
 void flush() {
   system::Error error;
-  if (!system::write_all(system::kOutput, pending.data(), pending.size(),
-                         error)) {
+  if (!system::write_all(system::kOutput, pending, pending_size, error)) {
     // Going on would mean talking to no one, and exiting 0 would hide that
     // the user never saw the output.
     fatal(1, "cannot write to standard output", system::error_text(error));
   }
-  pending.clear();
+  pending_size = 0;
   line_start = 0;
 }
 
+// Writes out what the buffer holds when `text` would not fit, then what of
+// `text` is still larger than the whole buffer.
+[[gnu::noinline]] void append_long(std::string_view text) {
+  flush();
+  while (text.size() > kCapacity) {
+    std::memcpy(pending, text.data(), kCapacity);
+    pending_size = kCapacity;
+    text.remove_prefix(kCapacity);
+    flush();
+  }
+  std::memcpy(pending, text.data(), text.size());
+  pending_size = text.size();
+}
+
+inline void append(std::string_view text) {
+  if (text.size() > kCapacity - pending_size) return append_long(text);
+  std::memcpy(pending + pending_size, text.data(), text.size());
+  pending_size += text.size();
+}
+
+inline void append(char c) {
+  if (pending_size == kCapacity) flush();
+  pending[pending_size++] = c;
+}
+
 void end_line() {
-  pending += '\n';
-  line_start = pending.size();
+  append('\n');
+  line_start = pending_size;
 }
 
 // Reads the next line for a reader, or ends the program at end of input or a
@@ -73,15 +103,16 @@ LineStatus next_line() {
     }
     std::exit(0);
   }
+  if (status == LineStatus::kLine) line = trim_line(line);
   // A terminal echoes what is typed and the Enter after it; a pipe does
   // not. Either way Enter ended the line.
   if (!input_is_terminal) {
-    append_visible(pending, status == LineStatus::kLine
-                                ? trim_line(line)
-                                : std::string_view(line));
-    pending += '\n';
+    // Each byte shows as at most four ("\xff"), and then the line end.
+    if (kCapacity - pending_size < 4 * line.size() + 1) flush();
+    pending_size += visible_form(line, pending + pending_size);
+    pending[pending_size++] = '\n';
   }
-  line_start = pending.size();
+  line_start = pending_size;
   return status;
 }
 
@@ -92,18 +123,15 @@ void start_console(const char* name) {
   const system::Start start = system::start();
   input_is_terminal = start.input_is_terminal;
   clear_mode = start.clear;
-  // Room for the largest screen, so the buffer never grows in a session.
-  pending.reserve(8192);
-  line.reserve(kMaxLineLength + 1);
 }
 
 void clear_screen() {
   switch (clear_mode) {
     case system::Clear::kEscape:
-      pending += "\x1b[H\x1b[2J";
+      append("\x1b[H\x1b[2J");
       break;
     case system::Clear::kFormFeed:
-      pending += '\f';
+      append('\f');
       break;
     case system::Clear::kConsoleApi:
       // What stands before the clear must reach the console before it.
@@ -111,21 +139,15 @@ void clear_screen() {
       system::clear_console();
       break;
   }
-  line_start = pending.size();
+  line_start = pending_size;
 }
 
 void write_line(std::string_view text) {
-  pending += text;
+  append(text);
   end_line();
 }
 
-void write_text(std::string_view text) {
-  pending += text;
-  const size_t last = text.rfind('\n');
-  if (last != std::string_view::npos) {
-    line_start = pending.size() - (text.size() - last - 1);
-  }
-}
+void write_text(std::string_view text) { append(text); }
 
 void write_empty_lines(int count) {
   for (int i = 0; i < count; ++i) end_line();
@@ -139,38 +161,41 @@ void write_paragraph(std::initializer_list<std::string_view> lines) {
   end_line();
 }
 
-void write_number(Real value) { pending += number_form(value); }
+void write_number(Real value) {
+  char form[kMaxNumberForm];
+  append(std::string_view(form, format_number(value, form)));
+}
 
 void read_number(std::string_view prompt, Real& target) {
   write_text(prompt);
-  question.assign(pending, line_start);
+  // The line can have been written out early only if it is longer than the
+  // buffer; then its end is asked again.
+  question_size = pending_size - line_start;
+  std::memcpy(question, pending + line_start, question_size);
   for (;;) {
     if (next_line() == LineStatus::kLine) {
-      if (const auto number = parse_number(trim_line(line))) {
+      if (const auto number = parse_number(line)) {
         target = *number;
         return;
       }
     }
     // The question may have scrolled away; the answer goes where it stood.
     write_line(kNotANumber);
-    write_text(question);
+    write_text(std::string_view(question, question_size));
   }
 }
 
 void read_reply(std::string_view prompt, Reply& target) {
   write_text(prompt);
-  if (next_line() == LineStatus::kLine) {
-    target = trim_line(line);
-  } else {
-    target = line;
-  }
+  next_line();
+  target = line;
 }
 
 void pause_for_enter(Real& scratch) {
   write_text("Please press ENTER to continue.");
   // Nothing reads the value, so nothing typed here is refused.
   if (next_line() == LineStatus::kLine) {
-    if (const auto number = parse_number(trim_line(line))) scratch = *number;
+    if (const auto number = parse_number(line)) scratch = *number;
   }
 }
 

@@ -13,7 +13,7 @@
 // tabs at both ends. When standard input is not a terminal, a reader writes
 // the line it read and ends it, so a piped session reads like the screen;
 // control characters and bytes that are not UTF-8 are written back in a
-// visible form (append_visible()), while the line itself is kept as typed.
+// visible form (visible_form()), while the line itself is kept as typed.
 // A line longer than kMaxLineLength bytes is read to its end in bounded
 // memory and counts as matching nothing. End of input at any reader ends the
 // current line and the program, with exit status 0 and no hand-over. A
@@ -46,7 +46,8 @@ void clear_screen();
 // Writes `text` at the cursor, then ends the line.
 void write_line(std::string_view text);
 
-// Writes `text` at the cursor and leaves the cursor after it.
+// Writes `text` at the cursor and leaves the cursor after it. `text` holds
+// no line end: a line is ended by write_line().
 void write_text(std::string_view text);
 
 // Writes `count` empty lines.

@@ -4,11 +4,28 @@
 
 namespace console {
 
-LineStatus LineReader::read_line(std::string& line) {
-  line.clear();
+LineStatus LineReader::read_line(std::string_view& line) {
+  line = {};
   if (sticky_ != LineStatus::kLine) return sticky_;
+  // Nearly every line lies whole in the buffer: it is handed out there,
+  // without a copy.
+  if (start_ < end_) {
+    const char* begin = buffer_ + start_;
+    const size_t available = end_ - start_;
+    if (const void* newline = std::memchr(begin, '\n', available)) {
+      const auto length =
+          static_cast<size_t>(static_cast<const char*>(newline) - begin);
+      if (length <= kMaxLineLength ||
+          (length == kMaxLineLength + 1 && begin[length - 1] == '\r')) {
+        start_ += length + 1;
+        line = std::string_view(begin, length);
+        return LineStatus::kLine;
+      }
+    }
+  }
   bool any = false;
   bool dropped = false;
+  size_t size = 0;
   for (;;) {
     if (start_ == end_) {
       if (at_end_) break;
@@ -37,9 +54,11 @@ LineStatus LineReader::read_line(std::string& line) {
     // length is read in the memory of one buffer. One byte more than the
     // limit is kept: it may be the CR of a CR LF, which is no part of the
     // line's length.
-    const size_t room = kMaxLineLength + 1 - line.size();
+    const size_t room = sizeof line_ - size;
+    const size_t taken = length > room ? room : length;
     if (length > room) dropped = true;
-    line.append(begin, length > room ? room : length);
+    std::memcpy(line_ + size, begin, taken);
+    size += taken;
     start_ += newline ? length + 1 : length;
     if (newline) break;
   }
@@ -47,20 +66,25 @@ LineStatus LineReader::read_line(std::string& line) {
     sticky_ = LineStatus::kEnd;
     return sticky_;
   }
-  if (line.size() > kMaxLineLength) {
-    if (!dropped && line.back() == '\r') return LineStatus::kLine;
-    line.resize(kMaxLineLength);
+  if (size > kMaxLineLength) {
+    if (!dropped && line_[size - 1] == '\r') {
+      line = std::string_view(line_, size);
+      return LineStatus::kLine;
+    }
+    line = std::string_view(line_, kMaxLineLength);
     return LineStatus::kTooLong;
   }
+  line = std::string_view(line_, size);
   return LineStatus::kLine;
 }
 
 std::string_view trim_line(std::string_view line) {
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  const size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = line.find_last_not_of(" \t");
-  return line.substr(first, last - first + 1);
+  const char* begin = line.data();
+  const char* end = begin + line.size();
+  if (begin != end && end[-1] == '\r') --end;
+  while (begin != end && (*begin == ' ' || *begin == '\t')) ++begin;
+  while (begin != end && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  return std::string_view(begin, static_cast<size_t>(end - begin));
 }
 
 }  // namespace console

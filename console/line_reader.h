@@ -3,7 +3,6 @@
 #define CONSOLE_LINE_READER_H_
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "console/system.h"
@@ -30,10 +29,12 @@ class LineReader {
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
-  // Fills `line` with the next line, without its LF, and reports how the
-  // read went. A line cut short by a failed read is not a line: kError.
-  // After kEnd or kError every further call reports the same.
-  LineStatus read_line(std::string& line);
+  // Sets `line` to the next line, without its LF, and reports how the read
+  // went; `line` stays valid until the next call (and until the reader is
+  // gone). A line cut short by a
+  // failed read is not a line: kError. After kEnd or kError every further
+  // call reports the same, with an empty `line`.
+  LineStatus read_line(std::string_view& line);
 
   // Bytes read from the descriptor but not yet handed out as lines.
   size_t buffered() const { return end_ - start_; }
@@ -49,6 +50,8 @@ class LineReader {
   size_t start_ = 0;
   size_t end_ = 0;
   char buffer_[65536];
+  // The line, and one byte more for the CR of a CR LF at the limit.
+  char line_[kMaxLineLength + 1];
 };
 
 // The line with a CR before its end dropped, then blanks and tabs at both

@@ -35,15 +35,16 @@ Lines read_all(const std::string& input) {
   });
   LineReader reader(fds[0]);
   Lines lines;
-  std::string line;
+  std::string_view line;
   for (;;) {
     const LineStatus status = reader.read_line(line);
     lines.emplace_back(status, status == LineStatus::kTooLong
                                    ? std::to_string(line.size())
-                                   : line);
+                                   : std::string(line));
     if (status == LineStatus::kEnd || status == LineStatus::kError) break;
   }
-  lines.emplace_back(reader.read_line(line), line);
+  const LineStatus status = reader.read_line(line);
+  lines.emplace_back(status, std::string(line));
   writer.join();
   ::close(fds[0]);
   return lines;
@@ -110,7 +111,7 @@ TEST(LineReader, ReportsAReadErrorWithItsReason) {
   };
   for (const auto& c : cases) {
     LineReader reader(c.fd);
-    std::string line;
+    std::string_view line;
     EXPECT_EQ(reader.read_line(line), LineStatus::kError) << c.what;
     EXPECT_EQ(reader.error(), c.error) << c.what;
     EXPECT_EQ(reader.read_line(line), LineStatus::kError) << c.what;
@@ -134,7 +135,7 @@ TEST(LineReader, PartOfALineThenAReadErrorIsNoLine) {
   ::close(slave);
 
   LineReader reader(master);
-  std::string line;
+  std::string_view line;
   EXPECT_EQ(reader.read_line(line), LineStatus::kError);
   EXPECT_EQ(reader.error(), EIO);
   EXPECT_EQ(reader.read_line(line), LineStatus::kError);
@@ -155,7 +156,7 @@ TEST(LineReader, WaitsForANonBlockingDescriptor) {
     ::close(fds[1]);
   });
   LineReader reader(fds[0]);
-  std::string line;
+  std::string_view line;
   EXPECT_EQ(reader.read_line(line), LineStatus::kLine);
   EXPECT_EQ(line, "400");
   EXPECT_EQ(reader.read_line(line), LineStatus::kEnd);
@@ -169,7 +170,7 @@ TEST(LineReader, CountsWhatItReadAhead) {
   ASSERT_EQ(::write(fds[1], "1\n22\n333", 8), 8);
   ::close(fds[1]);
   LineReader reader(fds[0]);
-  std::string line;
+  std::string_view line;
   reader.read_line(line);
   EXPECT_EQ(reader.buffered(), 6u);
   reader.read_line(line);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 #include <version>
@@ -16,6 +17,49 @@ size_t skip_digits(std::string_view text, size_t& i) {
   const size_t start = i;
   while (i < text.size() && is_digit(text[i])) ++i;
   return i - start;
+}
+
+// Most answers are a few digits with a point: "400", "0.25", "1.4". Seven
+// significant digits or fewer are an exact Real, and so is every power of
+// ten up to 10^10 (5^10 < 2^24), so one multiplication or division of the
+// two rounds correctly, at a fraction of the general conversion's cost.
+// Returns false for any other text that follows the grammar.
+bool convert_quickly(std::string_view text, Real& value) {
+  size_t i = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || text[0] == '-') ++i;
+  uint32_t digits = 0;
+  int count = 0;
+  int power = 0;
+  bool fraction = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (!is_digit(c)) break;
+    if (fraction) --power;
+    if (digits == 0 && c == '0') continue;
+    if (++count > 7) return false;
+    digits = digits * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (i < text.size()) {  // the exponent, of at most two digits
+    ++i;
+    const bool down = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    if (text.size() - i > 2) return false;
+    int exponent = 0;
+    for (; i < text.size(); ++i) exponent = exponent * 10 + (text[i] - '0');
+    power += down ? -exponent : exponent;
+  }
+  if (power < -10 || power > 10) return false;
+  static constexpr Real kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                     1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+  const auto whole = static_cast<Real>(digits);
+  value = power >= 0 ? whole * kPowers[power] : whole / kPowers[-power];
+  if (negative) value = -value;
+  return true;
 }
 
 // The nearest Real to `text`, which follows the grammar.
@@ -65,29 +109,46 @@ std::optional<Real> parse_number(std::string_view text) {
   }
   if (i != text.size()) return std::nullopt;
 
+  if (Real value; convert_quickly(text, value)) return value;
   return convert(text);
 }
 
 Real whole_number(Real value) { return std::round(value); }
 
-std::string number_form(Real value) {
+size_t format_number(Real value, char* out) {
   const Real whole = whole_number(value);
-  std::string form;
-  form += whole < 0 ? '-' : ' ';
+  char* at = out;
+  *at++ = whole < 0 ? '-' : ' ';
+  const auto put = [&at](std::string_view word) {
+    for (const char c : word) *at++ = c;
+  };
   if (std::isnan(whole)) {
-    form += "undefined";
+    put("undefined");
   } else if (std::isinf(whole)) {
-    form += "infinite";
+    put("infinite");
+  } else if (const Real size = std::fabs(whole); size < 0x1p64f) {
+    // Exact as an integer: its digits, last first.
+    auto number = static_cast<uint64_t>(size);
+    char digits[20];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + number % 10);
+      number /= 10;
+    } while (number != 0);
+    while (count > 0) *at++ = digits[--count];
   } else {
-    // 39 digits hold the largest Real written out in full.
-    char digits[48];
-    const auto result =
-        std::to_chars(digits, digits + sizeof digits, std::fabs(whole),
-                      std::chars_format::fixed, 0);
-    form.append(digits, result.ptr);
+    // Up to 39 digits, every one exact, which to_chars gives for a double.
+    at = std::to_chars(at, out + kMaxNumberForm - 1, double{size},
+                       std::chars_format::fixed, 0)
+             .ptr;
   }
-  form += ' ';
-  return form;
+  *at++ = ' ';
+  return static_cast<size_t>(at - out);
+}
+
+std::string number_form(Real value) {
+  char form[kMaxNumberForm];
+  return std::string(form, format_number(value, form));
 }
 
 Real to_real(double value) {

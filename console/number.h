@@ -3,6 +3,7 @@
 #ifndef CONSOLE_NUMBER_H_
 #define CONSOLE_NUMBER_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,13 @@ Real whole_number(Real value);
 // decimal with no exponent, then one blank. A NaN is written as the word
 // "undefined" and an infinity as "infinite" in place of the digits.
 std::string number_form(Real value);
+
+// The longest number form: the sign position, 39 digits, the blank.
+inline constexpr size_t kMaxNumberForm = 41;
+
+// Writes number_form(value) into `out`, which has room for kMaxNumberForm
+// bytes, and returns its length: the same text without a string.
+size_t format_number(Real value, char* out);
 
 // Stores a result worked out in double as a `Real`: rounded once to the
 // nearest `Real`, or to an infinity of its sign where it lies beyond the

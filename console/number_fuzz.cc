@@ -70,13 +70,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto value = parse_number(text);
   const bool grammar = follows_grammar(text);
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  // Where the library has from_chars, parse_number uses it: the project's
-  // own conversion, made where it does not, must agree bit for bit.
+  // Where the library has from_chars, it is the reference: parse_number
+  // (with its quick path) and the project's own conversion, made for
+  // libraries without it, must give the same Real for every line, bit for
+  // bit.
   if (grammar && !text.empty()) {
-    const auto own = console::nearest_real(text);
-    if (own.has_value() != value.has_value() ||
-        (own && std::memcmp(&*own, &*value, sizeof(Real)) != 0)) {
-      fail("the own conversion differs from from_chars", text);
+    Real reference = 0;
+    const size_t start = text[0] == '+' ? 1 : 0;
+    const auto result = std::from_chars(text.data() + start,
+                                        text.data() + text.size(), reference);
+    if (result.ec == std::errc{} && std::isfinite(reference)) {
+      for (const auto& [what, got] :
+           {std::pair{"parse_number differs from from_chars", value},
+            std::pair{"the own conversion differs from from_chars",
+                      console::nearest_real(text)}}) {
+        if (!got || std::memcmp(&*got, &reference, sizeof(Real)) != 0) {
+          fail(what, text);
+        }
+      }
+    } else if (result.ec == std::errc::result_out_of_range &&
+               beyond_range(text) && console::nearest_real(text)) {
+      fail("the own conversion took a value beyond range", text);
     }
   }
 #endif

@@ -1,6 +1,7 @@
 #include "console/visible.h"
 
 #include <cstddef>
+#include <cstring>
 
 namespace console {
 namespace {
@@ -32,16 +33,19 @@ size_t sequence_length(std::string_view text) {
   return 0;
 }
 
-void append_hex(std::string& out, unsigned char byte) {
+char* put_hex(char* out, unsigned char byte) {
   constexpr char kDigits[] = "0123456789abcdef";
-  out += "\\x";
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 0xf];
+  *out++ = '\\';
+  *out++ = 'x';
+  *out++ = kDigits[byte >> 4];
+  *out++ = kDigits[byte & 0xf];
+  return out;
 }
 
 }  // namespace
 
-void append_visible(std::string& out, std::string_view text) {
+size_t visible_form(std::string_view text, char* const out) {
+  char* at = out;
   size_t i = 0;
   while (i < text.size()) {
     // Runs of plain printable ASCII, nearly every answer, are copied whole.
@@ -49,14 +53,15 @@ void append_visible(std::string& out, std::string_view text) {
     while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7f) {
       ++plain;
     }
-    out.append(text, i, plain - i);
+    std::memcpy(at, text.data() + i, plain - i);
+    at += plain - i;
     i = plain;
     if (i == text.size()) break;
 
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x20 || byte == 0x7f) {
-      out += '^';
-      out += static_cast<char>(byte ^ 0x40);
+      *at++ = '^';
+      *at++ = static_cast<char>(byte ^ 0x40);
       ++i;
       continue;
     }
@@ -66,14 +71,16 @@ void append_visible(std::string& out, std::string_view text) {
     if (length == 0 || c1) {
       const size_t count = c1 ? 2 : 1;
       for (size_t k = 0; k < count; ++k) {
-        append_hex(out, static_cast<unsigned char>(text[i + k]));
+        at = put_hex(at, static_cast<unsigned char>(text[i + k]));
       }
       i += count;
       continue;
     }
-    out.append(text, i, length);
+    std::memcpy(at, text.data() + i, length);
+    at += length;
     i += length;
   }
+  return static_cast<size_t>(at - out);
 }
 
 }  // namespace console

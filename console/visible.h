@@ -3,18 +3,19 @@
 #ifndef CONSOLE_VISIBLE_H_
 #define CONSOLE_VISIBLE_H_
 
-#include <string>
+#include <cstddef>
 #include <string_view>
 
 namespace console {
 
-// Appends `text` to `out` with printable UTF-8 as it is, and everything a
+// Writes `text` to `out` with printable UTF-8 as it is, and everything a
 // terminal could act on in a visible form: a C0 control character or DEL
 // in the caret form a terminal's own echo uses (ESC is "^[", BS "^H", CR
 // "^M", NUL "^@", DEL "^?"), and each byte of a C1 control character
 // (U+0080 to U+009F) and each byte that is not part of well-formed UTF-8 as
-// "\xHH" in lower-case hex. Takes any bytes.
-void append_visible(std::string& out, std::string_view text);
+// "\xHH" in lower-case hex. Takes any bytes. `out` must have room for four
+// bytes for each byte of `text`; returns how many it wrote.
+size_t visible_form(std::string_view text, char* out);
 
 }  // namespace console
 

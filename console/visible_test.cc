@@ -8,9 +8,8 @@ namespace console {
 namespace {
 
 std::string visible(const std::string& text) {
-  std::string out = "[";
-  append_visible(out, text);
-  return out;
+  std::string out(4 * text.size(), '?');
+  return "[" + out.substr(0, visible_form(text, out.data()));
 }
 
 TEST(AppendVisible, ShowsWhatCouldControlATerminal) {
@@ -88,8 +87,7 @@ TEST(AppendVisible, NothingItWritesIsAControlOrBrokenUtf8) {
   for (int a = 0; a < 256; ++a) {
     for (int b = 0; b < 256; ++b) {
       std::string text = {static_cast<char>(a), static_cast<char>(b)};
-      std::string shown;
-      append_visible(shown, text);
+      const std::string shown = visible(text).substr(1);
       ASSERT_TRUE(well_formed_and_printable(shown))
           << std::hex << a << " " << b << " -> " << shown;
     }

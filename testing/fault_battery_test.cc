@@ -519,9 +519,11 @@ TEST(FaultBattery, DescriptorsLeftNonBlocking) {
           answers.begin() + static_cast<ptrdiff_t>(program.data_index),
           program.another.begin(), program.another.end());
     }
-    const std::string input = lines_of(answers, answers.size());
+    // The session ends at end of input: what the stand-in menu would make
+    // of descriptors left non-blocking is not this program's to show.
+    const std::string input = lines_of(answers, answers.size() - 1);
     const Result blocking = run_text(program, input);
-    ASSERT_TRUE(ends_with(blocking.out, kMenuStarted));
+    ASSERT_EQ(blocking.exit_status, 0);
     ASSERT_GT(blocking.out.size(), 8192u);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(program.name) + ", non-blocking " + c.what);

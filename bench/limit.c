@@ -1,0 +1,71 @@
+/* The limit program: the least a process can do to hold one session. It
+ * replays the output of a recorded session in the same write() calls, reads
+ * its input as the programs do (64 KiB at a time, one line per question),
+ * and execs "menu" after the last write, or exits at end of input. What the
+ * programs cost beyond it is their own.
+ *
+ *   limit CHUNKS    (CHUNKS from bench/chunks: each write as a 4-byte length
+ *                    in host order and its bytes)
+ */
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+
+static char chunks[1 << 20];
+static char input[65536];
+
+static void write_all(const char *data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(1, data, size);
+    if (n <= 0) _exit(1);
+    data += n;
+    size -= (size_t)n;
+  }
+}
+
+/* Consumes one line of input; returns 0 at end of input. */
+static int read_line(void) {
+  static size_t start, end;
+  int any = 0;
+  for (;;) {
+    if (start == end) {
+      ssize_t n = read(0, input, sizeof input);
+      if (n <= 0) return any;
+      start = 0;
+      end = (size_t)n;
+    }
+    any = 1;
+    char *newline = memchr(input + start, '\n', end - start);
+    if (newline != NULL) {
+      start = (size_t)(newline - input) + 1;
+      return 1;
+    }
+    start = end;
+  }
+}
+
+int main(int argc, char **argv) {
+  if (argc != 2) return 2;
+  int fd = open(argv[1], O_RDONLY);
+  if (fd < 0) return 2;
+  size_t size = 0;
+  ssize_t n;
+  while ((n = read(fd, chunks + size, sizeof chunks - size)) > 0) {
+    size += (size_t)n;
+  }
+  close(fd);
+  size_t at = 0;
+  int reading = 1;
+  while (at + 4 <= size) {
+    unsigned length;
+    memcpy(&length, chunks + at, 4);
+    at += 4;
+    write_all(chunks + at, length);
+    at += length;
+    if (reading && at < size && !read_line()) reading = 0;
+  }
+  if (!reading) return 0;
+  char *const args[] = {"menu", NULL};
+  execvp("menu", args);
+  return 127;
+}
