@@ -1,16 +1,14 @@
-// Times both programs through a pipe beside cat writing the same bytes, and
-// reports their peak resident memory.
+// Times commands side by side, in turn, through the same kind of pipe, and
+// reports the median wall time of each beside the first (the limit) and
+// beside one named "cat".
 //
-//   bench BIN_FOLDER MENU_FOLDER WORK_FOLDER [REPEATS]
+//   bench PATH REPEATS NAME=INPUT=COMMAND...
 //
-// BIN_FOLDER holds the programs and peak_memory.
-//
-// For each program: one whole session (every question, then the hand-over
-// to a menu that does nothing) and a batch of 10,000 problems. Each run's
-// standard input is a file and its standard output a pipe that this program
-// drains; cat of the program's own output bytes runs the same way, in turn
-// with it, and the medians are compared. The session and batch inputs are
-// left in WORK_FOLDER for the instruction count (see bench/run_bench).
+// Each COMMAND (words split at blanks) runs with standard input from the
+// file INPUT and standard output into a pipe this program drains, with PATH
+// as its PATH; every run of a command must write the same bytes as its
+// first. Prints one line a command: its name, the bytes it wrote, its
+// median time, and the ratios.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -20,53 +18,62 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
-struct Run {
-  double seconds;
-  std::string out;
+struct Command {
+  std::string name;
+  std::string input;
+  std::vector<std::string> words;
+  std::string first_out;
+  std::vector<double> seconds;
 };
 
-Run run(const std::vector<std::string>& command, const std::string& input,
-        const std::string& path) {
+double run(Command& command, const std::string& path) {
   int out[2];
   if (::pipe(out) != 0) std::exit(2);
+  std::vector<char*> argv;
+  for (std::string& word : command.words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  std::string path_entry = "PATH=" + path;
+  char* envp[] = {path_entry.data(), nullptr};
   const auto started = std::chrono::steady_clock::now();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int in = ::open(input.c_str(), O_RDONLY);
+    const int in = ::open(command.input.c_str(), O_RDONLY);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::close(out[0]);
     ::close(out[1]);
-    ::setenv("PATH", path.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& word : command) {
-      argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
+    ::execve(argv[0], argv.data(), envp);
     ::_exit(127);
   }
   ::close(out[1]);
-  Run result{};
+  std::string text;
   char buffer[65536];
   ssize_t n;
   while ((n = ::read(out[0], buffer, sizeof buffer)) > 0) {
-    result.out.append(buffer, static_cast<size_t>(n));
+    text.append(buffer, static_cast<size_t>(n));
   }
   ::close(out[0]);
   int status;
   ::waitpid(pid, &status, 0);
-  result.seconds =
+  const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
           .count();
-  return result;
+  if (command.first_out.empty()) {
+    command.first_out = text;
+  } else if (text != command.first_out) {
+    std::fprintf(stderr, "bench: %s wrote other bytes than at first\n",
+                 command.name.c_str());
+    std::exit(1);
+  }
+  return seconds;
 }
 
 double median(std::vector<double> values) {
@@ -74,85 +81,45 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string repeat(const std::string& text, int count) {
-  std::string all;
-  for (int i = 0; i < count; ++i) all += text;
-  return all;
-}
-
-struct Workload {
-  const char* program;
-  const char* what;
-  std::string input;
-  int repeats;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::cerr << "usage: bench BIN_FOLDER MENU_FOLDER WORK_FOLDER [REPEATS]\n";
+    std::fprintf(stderr, "usage: bench PATH REPEATS NAME=INPUT=COMMAND...\n");
     return 2;
   }
-  const std::string bin = argv[1];
-  const std::string path = std::string(argv[2]) + ":/usr/bin:/bin";
-  const std::string work = argv[3];
-  const int repeats = argc > 4 ? std::atoi(argv[4]) : 200;
-
-  // Every question of qstar once, re-asked rate and weeks included.
-  const std::string qstar_session =
-      "\n\n\nabc\n400\n25\nC\n1\n0.25\n6\n0.5\nY\n53\n52\n2\n0\n\nY\n"
-      "400\n25\nK\n2\nN\nN\n";
-  // Half the problems on each carrying-cost path, half with a reorder point.
-  const std::string qstar_batch =
-      "\n\n\n" +
-      repeat(
-          "400\n25\nK\n2\nN\nY\n5200\n1\nC\n0.25\n6\n0.5\nY\n52\n2\n0\n\nY\n",
-          5000) +
-      "400\n25\nK\n2\nN\nN\n";
-  const std::string buildbuy_session =
-      "\nx\n1000\n5\n5\n1000\n5\n15\nY\n1000\n5\n15\nN\nY\n10\n5\n15\nN\nN\n";
-  const std::string buildbuy_batch =
-      "\n" + repeat("1000\n5\n15\nN\nY\n10\n5\n15\nN\nY\n", 5000) +
-      "1000\n5\n8\nN\nN\n";
-  const Workload workloads[] = {
-      {"qstar", "session", qstar_session, repeats},
-      {"qstar", "batch", qstar_batch, std::max(5, repeats / 20)},
-      {"buildbuy", "session", buildbuy_session, repeats},
-      {"buildbuy", "batch", buildbuy_batch, std::max(5, repeats / 20)},
-  };
-
-  std::printf("%-9s %-8s %10s %12s %12s %7s %10s\n", "program", "run",
-              "bytes out", "program ms", "cat ms", "ratio", "peak KiB");
-  for (const Workload& w : workloads) {
-    const std::string name = work + "/" + w.program + "-" + w.what;
-    write_file(name + ".in", w.input);
-    const std::vector<std::string> program = {bin + "/" + w.program};
-    const Run first = run(program, name + ".in", path);
-    write_file(name + ".out", first.out);
-    const std::vector<std::string> cat = {"/bin/cat"};
-    std::vector<double> mine, theirs;
-    for (int i = 0; i < w.repeats; ++i) {
-      const Run a = run(program, name + ".in", path);
-      if (a.out != first.out) {
-        std::cerr << w.program << ": output changed between runs\n";
-        return 1;
-      }
-      mine.push_back(a.seconds);
-      // cat reads its bytes from a file, as the program reads its answers.
-      theirs.push_back(run(cat, name + ".out", path).seconds);
+  const std::string path = argv[1];
+  const int repeats = std::atoi(argv[2]);
+  std::vector<Command> commands;
+  for (int i = 3; i < argc; ++i) {
+    const std::string spec = argv[i];
+    const size_t first = spec.find('=');
+    const size_t second = spec.find('=', first + 1);
+    Command command;
+    command.name = spec.substr(0, first);
+    command.input = spec.substr(first + 1, second - first - 1);
+    std::istringstream words(spec.substr(second + 1));
+    for (std::string word; words >> word;) command.words.push_back(word);
+    commands.push_back(command);
+  }
+  // In turn, so that whatever else the machine does falls on all alike.
+  for (int r = 0; r < repeats; ++r) {
+    for (Command& command : commands) {
+      command.seconds.push_back(run(command, path));
     }
-    run({bin + "/peak_memory", name + ".peak", name + ".in", program[0]},
-        name + ".in", path);
-    long peak = 0;
-    std::ifstream(name + ".peak") >> peak;
-    const double m = median(mine) * 1000, c = median(theirs) * 1000;
-    std::printf("%-9s %-8s %10zu %12.3f %12.3f %7.2f %10ld\n", w.program,
-                w.what, first.out.size(), m, c, m / c, peak);
+  }
+  double cat = 0;
+  for (const Command& command : commands) {
+    if (command.name == "cat") cat = median(command.seconds);
+  }
+  const double limit = median(commands.front().seconds);
+  std::printf("%-16s %10s %10s %9s %9s\n", "", "bytes out", "median ms",
+              "x limit", "x cat");
+  for (const Command& command : commands) {
+    const double m = median(command.seconds);
+    std::printf("%-16s %10zu %10.3f %9.2f %9.2f\n", command.name.c_str(),
+                command.first_out.size(), m * 1000, m / limit,
+                cat > 0 ? m / cat : 0.0);
   }
   return 0;
 }

@@ -9,9 +9,10 @@
  */
 #include <fcntl.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-static char chunks[1 << 20];
 static char input[65536];
 
 static void write_all(const char *data, size_t size) {
@@ -47,12 +48,12 @@ static int read_line(void) {
 int main(int argc, char **argv) {
   if (argc != 2) return 2;
   int fd = open(argv[1], O_RDONLY);
-  if (fd < 0) return 2;
-  size_t size = 0;
-  ssize_t n;
-  while ((n = read(fd, chunks + size, sizeof chunks - size)) > 0) {
-    size += (size_t)n;
-  }
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0) return 2;
+  size_t size = (size_t)info.st_size;
+  const char *chunks =
+      size ? mmap(NULL, size, PROT_READ, MAP_PRIVATE, fd, 0) : "";
+  if (chunks == MAP_FAILED) return 2;
   close(fd);
   size_t at = 0;
   int reading = 1;

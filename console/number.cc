@@ -12,56 +12,6 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Skips a run of digits starting at `i`; returns how many there were.
-size_t skip_digits(std::string_view text, size_t& i) {
-  const size_t start = i;
-  while (i < text.size() && is_digit(text[i])) ++i;
-  return i - start;
-}
-
-// Most answers are a few digits with a point: "400", "0.25", "1.4". Seven
-// significant digits or fewer are an exact Real, and so is every power of
-// ten up to 10^10 (5^10 < 2^24), so one multiplication or division of the
-// two rounds correctly, at a fraction of the general conversion's cost.
-// Returns false for any other text that follows the grammar.
-bool convert_quickly(std::string_view text, Real& value) {
-  size_t i = 0;
-  const bool negative = text[0] == '-';
-  if (text[0] == '+' || text[0] == '-') ++i;
-  uint32_t digits = 0;
-  int count = 0;
-  int power = 0;
-  bool fraction = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.') {
-      fraction = true;
-      continue;
-    }
-    if (!is_digit(c)) break;
-    if (fraction) --power;
-    if (digits == 0 && c == '0') continue;
-    if (++count > 7) return false;
-    digits = digits * 10 + static_cast<uint32_t>(c - '0');
-  }
-  if (i < text.size()) {  // the exponent, of at most two digits
-    ++i;
-    const bool down = text[i] == '-';
-    if (text[i] == '+' || text[i] == '-') ++i;
-    if (text.size() - i > 2) return false;
-    int exponent = 0;
-    for (; i < text.size(); ++i) exponent = exponent * 10 + (text[i] - '0');
-    power += down ? -exponent : exponent;
-  }
-  if (power < -10 || power > 10) return false;
-  static constexpr Real kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                     1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-  const auto whole = static_cast<Real>(digits);
-  value = power >= 0 ? whole * kPowers[power] : whole / kPowers[-power];
-  if (negative) value = -value;
-  return true;
-}
-
 // The nearest Real to `text`, which follows the grammar.
 std::optional<Real> convert(std::string_view text) {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
@@ -91,25 +41,60 @@ std::optional<Real> convert(std::string_view text) {
 std::optional<Real> parse_number(std::string_view text) {
   if (text.empty()) return Real{0};
 
-  // The grammar is checked here rather than left to from_chars, which would
-  // also take "inf", "nan" and a number followed by anything at all.
-  size_t i = 0;
-  if (text[i] == '+' || text[i] == '-') ++i;
-  const size_t int_count = skip_digits(text, i);
-  size_t frac_count = 0;
-  if (i < text.size() && text[i] == '.') {
-    ++i;
-    frac_count = skip_digits(text, i);
+  // One pass checks the grammar, rather than leaving it to from_chars,
+  // which would also take "inf", "nan" and a number followed by anything,
+  // and gathers the significant digits and their power of ten.
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  const bool negative = *at == '-';
+  if (*at == '+' || *at == '-') ++at;
+  uint32_t digits = 0;
+  int significant = 0;
+  int power = 0;
+  bool any = false;
+  bool fraction = false;
+  for (; at != end; ++at) {
+    if (*at == '.' && !fraction) {
+      fraction = true;
+      continue;
+    }
+    if (!is_digit(*at)) break;
+    any = true;
+    if (fraction) --power;
+    if (digits == 0 && *at == '0') continue;  // a leading zero
+    if (++significant <= 7)
+      digits = digits * 10 + static_cast<uint32_t>(*at - '0');
   }
-  if (int_count + frac_count == 0) return std::nullopt;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    if (skip_digits(text, i) == 0) return std::nullopt;
+  if (!any) return std::nullopt;
+  int exponent = 0;
+  if (at != end && (*at == 'e' || *at == 'E')) {
+    ++at;
+    const bool down = at != end && *at == '-';
+    if (at != end && (*at == '+' || *at == '-')) ++at;
+    const char* const first = at;
+    for (; at != end && is_digit(*at); ++at) {
+      // Far outside the range of a Real, more digits change nothing here.
+      if (exponent < 10'000) exponent = exponent * 10 + (*at - '0');
+    }
+    if (at == first) return std::nullopt;
+    if (down) exponent = -exponent;
   }
-  if (i != text.size()) return std::nullopt;
+  if (at != end) return std::nullopt;
 
-  if (Real value; convert_quickly(text, value)) return value;
+  // Most answers are a few digits with a point: "400", "0.25", "1.4".
+  // Seven significant digits or fewer are an exact Real, and so is every
+  // power of ten up to 10^10 (5^10 < 2^24), so one multiplication or
+  // division of the two rounds correctly, at a fraction of the cost of the
+  // general conversion.
+  power += exponent;
+  if (significant <= 7 && power >= -10 && power <= 10) {
+    static constexpr Real kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const auto whole = static_cast<Real>(digits);
+    const Real value =
+        power >= 0 ? whole * kPowers[power] : whole / kPowers[-power];
+    return negative ? -value : value;
+  }
   return convert(text);
 }
 

@@ -49,11 +49,14 @@ Start start() {
   // A terminal that cannot clear (an editor's shell buffer, an IDE's pane)
   // would show the escape sequence as garbage; it gets the form feed that
   // marks a new screen in a transcript.
-  const char* term = std::getenv("TERM");
-  const bool can_clear =
-      term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-  start.clear =
-      ::isatty(kOutput) == 1 && can_clear ? Clear::kEscape : Clear::kFormFeed;
+  // TERM matters only on a terminal, and is looked up only there.
+  start.clear = Clear::kFormFeed;
+  if (::isatty(kOutput) == 1) {
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && *term != '\0' && std::string_view(term) != "dumb") {
+      start.clear = Clear::kEscape;
+    }
+  }
   return start;
 }
 

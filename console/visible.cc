@@ -48,14 +48,10 @@ size_t visible_form(std::string_view text, char* const out) {
   char* at = out;
   size_t i = 0;
   while (i < text.size()) {
-    // Runs of plain printable ASCII, nearly every answer, are copied whole.
-    size_t plain = i;
-    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7f) {
-      ++plain;
+    // Plain printable ASCII, nearly every answer, as it is.
+    while (i < text.size() && text[i] >= 0x20 && text[i] < 0x7f) {
+      *at++ = text[i++];
     }
-    std::memcpy(at, text.data() + i, plain - i);
-    at += plain - i;
-    i = plain;
     if (i == text.size()) break;
 
     const auto byte = static_cast<unsigned char>(text[i]);
