@@ -28,6 +28,16 @@ void set_nonblocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+// Linux alone can size a pipe; elsewhere the system's size stays.
+void set_pipe_size(int fd, int size) {
+#ifdef F_SETPIPE_SZ
+  if (size > 0) ::fcntl(fd, F_SETPIPE_SZ, size);
+#else
+  (void)fd;
+  (void)size;
+#endif
+}
+
 // The environment the program gets: this one, with PATH given and TERM as
 // the session says. Built before fork, since the child may only make
 // async-signal-safe calls.
@@ -142,9 +152,7 @@ Result run(const std::string& program, const Session& session) {
   if (session.output_mode == Output::kPipe) {
     if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe");
     out_fd = out_pipe[1];
-    if (session.pipe_size > 0) {
-      ::fcntl(out_fd, F_SETPIPE_SZ, session.pipe_size);
-    }
+    set_pipe_size(out_fd, session.pipe_size);
     if (session.nonblocking_output) set_nonblocking(out_fd);
   } else if (session.output_mode == Output::kTerminal) {
     out_pipe[0] = open_terminal(out_fd);
@@ -155,9 +163,7 @@ Result run(const std::string& program, const Session& session) {
     out_fd = ::open("/dev/null", O_RDONLY);
   }
   if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-  if (session.pipe_size > 0) {
-    ::fcntl(err_pipe[1], F_SETPIPE_SZ, session.pipe_size);
-  }
+  set_pipe_size(err_pipe[1], session.pipe_size);
   if (session.error_prefill > 0) {
     const std::string fill(session.error_prefill, 'x');
     if (::write(err_pipe[1], fill.data(), fill.size()) !=
