@@ -131,6 +131,9 @@ TEST(FaultBattery, StandardInputEmptyClosedOrADirectory) {
   for (const Program& program : kPrograms) {
     const Result none = run_text(program, "");
     for (const auto& c : cases) {
+      // Under wine a closed descriptor and a directory reach a Windows
+      // program as wine makes them, not as Windows would.
+      if (testing_support::programs_are_windows() && c.status != 0) continue;
       SCOPED_TRACE(std::string(program.name) + ", standard input " + c.what);
       Session session;
       session.input_mode = c.mode;
@@ -443,6 +446,9 @@ class ScratchFolder {
 };
 
 TEST(FaultBattery, MenuThatCannotBeStarted) {
+  if (testing_support::programs_are_windows()) {
+    GTEST_SKIP() << "Windows finds programs by PATHEXT: see MenuOnWindows";
+  }
   const ScratchFolder scratch;
   const std::string folder = scratch.path();
   ASSERT_FALSE(folder.empty());
@@ -499,7 +505,79 @@ TEST(FaultBattery, MenuThatCannotBeStarted) {
   }
 }
 
+TEST(FaultBattery, MenuOnWindows) {
+  if (!testing_support::programs_are_windows()) {
+    GTEST_SKIP() << "for Windows programs under wine";
+  }
+  // Found as PowerShell finds a command: through PATH with PATHEXT, and
+  // never from the working folder unless PATH names it.
+  const ScratchFolder scratch;
+  const std::string folder = scratch.path();
+  ASSERT_FALSE(folder.empty());
+  const auto make = [&](const std::string& name, const std::string& text) {
+    const std::string path = folder + "/" + name;
+    const size_t slash = path.rfind('/');
+    std::filesystem::create_directories(path.substr(0, slash));
+    std::ofstream(path, std::ios::binary) << text;
+  };
+  const std::string stand_in = testing_support::menu_folder() + "/menu.exe";
+  std::filesystem::create_directories(folder + "/exe");
+  std::filesystem::copy_file(stand_in, folder + "/exe/menu.exe");
+  make("batch/menu.bat", "@echo [menu.bat started]\r\n@exit /b 3\r\n");
+  make("both/menu.cmd", "@echo [menu.cmd started]\r\n");
+  std::filesystem::copy_file(stand_in, folder + "/both/menu.exe");
+  make("broken/menu.exe", "not a program\n");
+  std::filesystem::create_directories(folder + "/folder/menu.exe");
+  std::filesystem::create_directories(folder + "/none");
+  std::filesystem::create_directories(folder + "/working");
+  std::filesystem::copy_file(stand_in, folder + "/working/menu.exe");
+  const struct {
+    const char* what;
+    std::string path, working;
+    int status;
+    std::string shown;  // what follows the program's own output
+    std::string err;
+  } cases[] = {
+      {"nothing on PATH", folder + "/none", "", 127, "",
+       "cannot start menu: not found"},
+      {"only a folder named menu.exe", folder + "/folder", "", 127, "",
+       "cannot start menu: not found"},
+      {"only in the working folder", folder + "/none", folder + "/working", 127,
+       "", "cannot start menu: not found"},
+      {"menu.exe", folder + "/exe", "", 0, kMenuStarted, ""},
+      {"menu.bat, with its status", folder + "/batch", "", 3,
+       "[menu.bat started]\r\n", ""},
+      {".EXE before .CMD in PATHEXT", folder + "/both", "", 0, kMenuStarted,
+       ""},
+      {"not a program", folder + "/broken", "", 126, "",
+       "cannot start menu: Exec format error"},
+  };
+  for (const Program& program : kPrograms) {
+    const std::vector<std::string>& answers = program.simple;
+    const Result base = run_text(program, lines_of(answers, answers.size()));
+    const std::string own =
+        base.out.substr(0, base.out.size() - std::string(kMenuStarted).size());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(program.name) + ": " + c.what);
+      Session session;
+      session.input = {{lines_of(answers, answers.size())}};
+      session.path_first = c.path;
+      session.path_only = true;
+      session.working_directory = c.working;
+      const Result result = run(program_path(program.name), session);
+      EXPECT_EQ(result.exit_status, c.status);
+      EXPECT_EQ(result.out, own + c.shown);
+      EXPECT_EQ(
+          result.err,
+          c.err.empty() ? "" : std::string(program.name) + ": " + c.err + "\n");
+    }
+  }
+}
+
 TEST(FaultBattery, DescriptorsLeftNonBlocking) {
+  if (testing_support::programs_are_windows()) {
+    GTEST_SKIP() << "a POSIX descriptor flag";
+  }
   // Input that is not there yet, and output that is full, on descriptors a
   // parent left non-blocking: the program waits, and the session is exactly
   // that of blocking ones. Output pipes of one page, not read at first, and
@@ -559,6 +637,9 @@ TEST(FaultBattery, DescriptorsLeftNonBlocking) {
 }
 
 TEST(FaultBattery, TerminalsThatCannotClear) {
+  if (testing_support::programs_are_windows()) {
+    GTEST_SKIP() << "a POSIX terminal: a Windows console decides by its mode";
+  }
   // On a terminal the screen is cleared with an escape sequence, except
   // where TERM says it cannot be: there, as on a pipe, with a form feed.
   const std::string escape = "\x1b[H\x1b[2J";

@@ -51,6 +51,19 @@ std::vector<std::string> environment_for(const Session& session,
     environment.emplace_back(text);
   }
   environment.push_back("PATH=" + path);
+  if (programs_are_windows()) {
+    // Under wine a Windows program's PATH is the registry's, after the
+    // folders of WINEPATH: the same first entries, as Windows names them.
+    std::string folders;
+    std::istringstream entries(session.path_first.empty() ? menu_folder()
+                                                          : session.path_first);
+    for (std::string entry; std::getline(entries, entry, ':');) {
+      std::replace(entry.begin(), entry.end(), '/', '\\');
+      folders += (folders.empty() ? "Z:" : ";Z:") + entry;
+    }
+    environment.push_back("WINEPATH=" + folders);
+    environment.push_back("WINEDEBUG=-all");
+  }
   if (session.term && !session.term->empty()) {
     environment.push_back("TERM=" + *session.term);
   }
@@ -74,6 +87,10 @@ std::vector<std::string> environment_for(const Session& session,
   ::dup2(err_fd, STDERR_FILENO);
   for (int fd = 3; fd < 256; ++fd) ::close(fd);
   ::signal(SIGPIPE, session.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+  if (!session.working_directory.empty() &&
+      ::chdir(session.working_directory.c_str()) != 0) {
+    ::_exit(254);
+  }
   if (session.address_space_limit > 0) {
     rlimit limit{session.address_space_limit, session.address_space_limit};
     ::setrlimit(RLIMIT_AS, &limit);
@@ -106,6 +123,11 @@ std::string program_path(const std::string& name) {
   const char* suffix = std::getenv("TUTORS_EXE_SUFFIX");
   return std::string(bin != nullptr ? bin : TUTORS_BIN_DEFAULT) + "/" + name +
          (suffix != nullptr ? suffix : "");
+}
+
+bool programs_are_windows() {
+  const char* suffix = std::getenv("TUTORS_EXE_SUFFIX");
+  return suffix != nullptr && std::string_view(suffix) == ".exe";
 }
 
 std::string menu_folder() {

@@ -54,6 +54,8 @@ struct Session {
   std::string path_first;
   // PATH is path_first alone, with none of the inherited entries.
   bool path_only = false;
+  // The folder the program starts in; empty for this process's.
+  std::string working_directory;
   // TERM for the program: inherited when not given, removed when empty.
   std::optional<std::string> term;
   // A limit on the address space of the program, in bytes; 0 for none.
@@ -77,6 +79,10 @@ std::string program_path(const std::string& name);
 // The command that runs `program`: the words of TUTORS_RUNNER (an emulator
 // such as "wine" or "qemu-aarch64 -L /usr/aarch64-linux-gnu"), then it.
 std::vector<std::string> command_for(const std::string& program);
+
+// Whether the programs under test are Windows programs (TUTORS_EXE_SUFFIX
+// is ".exe"), run under wine.
+bool programs_are_windows();
 
 // The folder that holds the stand-in menu.
 std::string menu_folder();

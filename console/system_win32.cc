@@ -1,0 +1,268 @@
+// The console layer's system calls on Windows: the standard handles through
+// ReadFile and WriteFile (no C runtime between, so nothing translates line
+// ends and a piped transcript is the same bytes as on Linux), the console
+// API where there is a console, and "menu" started as a child in place of
+// the exec that Windows does not have.
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "console/system.h"
+
+namespace console::system {
+namespace {
+
+HANDLE handle_of(int fd) {
+  switch (fd) {
+    case kInput:
+      return ::GetStdHandle(STD_INPUT_HANDLE);
+    case kOutput:
+      return ::GetStdHandle(STD_OUTPUT_HANDLE);
+    default:
+      return ::GetStdHandle(STD_ERROR_HANDLE);
+  }
+}
+
+bool is_console(HANDLE handle) {
+  DWORD mode;
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         ::GetConsoleMode(handle, &mode) != 0;
+}
+
+bool input_is_console = false;
+
+std::wstring environment(const wchar_t* name, const wchar_t* otherwise) {
+  const DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return otherwise;
+  std::wstring value(size, L'\0');
+  value.resize(::GetEnvironmentVariableW(name, value.data(), size));
+  return value;
+}
+
+std::vector<std::wstring> split(const std::wstring& list) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = list.find(L';', start);
+    std::wstring part = list.substr(start, end - start);
+    if (!part.empty()) parts.push_back(part);
+    if (end == std::wstring::npos) return parts;
+    start = end + 1;
+  }
+}
+
+bool is_file(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool ends_with_ignoring_case(const std::wstring& text, const wchar_t* end) {
+  const std::wstring tail(end);
+  return text.size() >= tail.size() &&
+         ::CompareStringOrdinal(text.c_str() + text.size() - tail.size(),
+                                static_cast<int>(tail.size()), tail.c_str(),
+                                static_cast<int>(tail.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+std::wstring wide(const char* text) {
+  std::wstring result;
+  for (; *text != '\0'; ++text) result += static_cast<wchar_t>(*text);
+  return result;
+}
+
+}  // namespace
+
+std::string error_text(Error error) {
+  // The errors a session meets, named as on Linux, so that a message reads
+  // the same on every platform.
+  switch (error) {
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+    case ERROR_PIPE_NOT_CONNECTED:
+      return "Broken pipe";
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return "No space left on device";
+    case ERROR_INVALID_HANDLE:
+      return "Bad file descriptor";
+    case ERROR_ACCESS_DENIED:
+      return "Permission denied";
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return "No such file or directory";
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH:
+      return "Exec format error";
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return "Cannot allocate memory";
+    case ERROR_DIRECTORY:
+      return "Is a directory";
+    default:
+      break;
+  }
+  char* text = nullptr;
+  const DWORD size = ::FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0,
+      nullptr);
+  std::string message = size > 0 ? std::string(text, size)
+                                  : "error " + std::to_string(error);
+  ::LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == '\n' || message.back() == '\r' ||
+          message.back() == ' ' || message.back() == '.')) {
+    message.pop_back();
+  }
+  return message;
+}
+
+Start start() {
+  Start start{};
+  input_is_console = is_console(handle_of(kInput));
+  start.input_is_terminal = input_is_console;
+  start.clear = Clear::kFormFeed;
+  const HANDLE output = handle_of(kOutput);
+  DWORD mode;
+  if (output != INVALID_HANDLE_VALUE && ::GetConsoleMode(output, &mode)) {
+    // A console of Windows 10 and later takes the same escape sequences as
+    // a terminal once asked to; an older one is cleared through its API.
+    start.clear = ::SetConsoleMode(output,
+                                   mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)
+                      ? Clear::kEscape
+                      : Clear::kConsoleApi;
+  }
+  return start;
+}
+
+long read_some(int fd, char* buffer, size_t size, Error& error) {
+  const HANDLE handle = handle_of(fd);
+  DWORD count = 0;
+  const DWORD wanted = size > 65536 ? 65536 : static_cast<DWORD>(size);
+  if (!::ReadFile(handle, buffer, wanted, &count, nullptr)) {
+    const DWORD code = ::GetLastError();
+    // The far end of a pipe closed: its end, as on Linux.
+    if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
+    error = static_cast<Error>(code);
+    return -1;
+  }
+  // In a console, Ctrl-Z then Enter at the start of a line is the end of
+  // input, whether the console reports it as nothing read or as the
+  // character itself.
+  if (fd == kInput && input_is_console && count > 0 && buffer[0] == '\x1a') {
+    return 0;
+  }
+  return static_cast<long>(count);
+}
+
+bool write_all(int fd, const char* data, size_t size, Error& error) {
+  const HANDLE handle = handle_of(fd);
+  while (size > 0) {
+    const DWORD chunk = size > 65536 ? 65536 : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!::WriteFile(handle, data, chunk, &written, nullptr)) {
+      error = static_cast<Error>(::GetLastError());
+      return false;
+    }
+    if (written == 0) {
+      // No progress and no reason: retrying could loop for ever.
+      error = ERROR_WRITE_FAULT;
+      return false;
+    }
+    data += written;
+    size -= written;
+  }
+  return true;
+}
+
+void clear_console() {
+  const HANDLE output = handle_of(kOutput);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!::GetConsoleScreenBufferInfo(output, &info)) return;
+  const DWORD cells = static_cast<DWORD>(info.dwSize.X) *
+                      static_cast<DWORD>(info.dwSize.Y);
+  const COORD home = {0, 0};
+  DWORD done;
+  ::FillConsoleOutputCharacterA(output, ' ', cells, home, &done);
+  ::FillConsoleOutputAttribute(output, info.wAttributes, cells, home, &done);
+  ::SetConsoleCursorPosition(output, home);
+}
+
+void give_back(size_t count) {
+  const HANDLE input = handle_of(kInput);
+  if (count == 0 || ::GetFileType(input) != FILE_TYPE_DISK) return;
+  LARGE_INTEGER back;
+  back.QuadPart = -static_cast<LONGLONG>(count);
+  ::SetFilePointerEx(input, back, nullptr, FILE_CURRENT);
+}
+
+Failure run_in_place(const char* program) {
+  // Found as PowerShell finds a command: through PATH, each folder with
+  // each extension of PATHEXT, and never in the working folder first, as
+  // cmd.exe and a bare CreateProcess would look, so that a file left there
+  // cannot run in its place.
+  const std::wstring name = wide(program);
+  const std::vector<std::wstring> extensions =
+      split(environment(L"PATHEXT", L".COM;.EXE;.BAT;.CMD"));
+  std::wstring found;
+  for (const std::wstring& folder : split(environment(L"PATH", L""))) {
+    for (const std::wstring& extension : extensions) {
+      std::wstring candidate = folder;
+      if (candidate.back() != L'\\' && candidate.back() != L'/') {
+        candidate += L'\\';
+      }
+      candidate += name + extension;
+      if (is_file(candidate)) {
+        found = candidate;
+        break;
+      }
+    }
+    if (!found.empty()) break;
+  }
+  if (found.empty()) return {127, "not found"};
+
+  // A batch file runs in the command interpreter, named by its full path in
+  // the system folder rather than looked up.
+  std::wstring application = found;
+  std::wstring command_line = L"\"" + found + L"\"";
+  if (ends_with_ignoring_case(found, L".bat") ||
+      ends_with_ignoring_case(found, L".cmd")) {
+    wchar_t folder[MAX_PATH];
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    application = std::wstring(folder, length) + L"\\cmd.exe";
+    command_line = L"cmd.exe /d /s /c \"\"" + found + L"\"\"";
+  }
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = handle_of(kInput);
+  startup.hStdOutput = handle_of(kOutput);
+  startup.hStdError = handle_of(kErrorOutput);
+  for (const HANDLE handle :
+       {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr,
+                        nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    return {126, error_text(static_cast<Error>(::GetLastError()))};
+  }
+  ::CloseHandle(process.hThread);
+  // Ctrl-C now belongs to menu; this process only waits for it, as a shell
+  // waits. (Set after the start, so that menu does not inherit it.)
+  ::SetConsoleCtrlHandler(nullptr, TRUE);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 1;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::ExitProcess(status);
+}
+
+}  // namespace console::system
