@@ -112,8 +112,8 @@ std::string error_text(Error error) {
           FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<char*>(&text), 0,
       nullptr);
-  std::string message = size > 0 ? std::string(text, size)
-                                  : "error " + std::to_string(error);
+  std::string message =
+      size > 0 ? std::string(text, size) : "error " + std::to_string(error);
   ::LocalFree(text);
   while (!message.empty() &&
          (message.back() == '\n' || message.back() == '\r' ||
@@ -133,10 +133,10 @@ Start start() {
   if (output != INVALID_HANDLE_VALUE && ::GetConsoleMode(output, &mode)) {
     // A console of Windows 10 and later takes the same escape sequences as
     // a terminal once asked to; an older one is cleared through its API.
-    start.clear = ::SetConsoleMode(output,
-                                   mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)
-                      ? Clear::kEscape
-                      : Clear::kConsoleApi;
+    start.clear =
+        ::SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)
+            ? Clear::kEscape
+            : Clear::kConsoleApi;
   }
   return start;
 }
@@ -185,8 +185,8 @@ void clear_console() {
   const HANDLE output = handle_of(kOutput);
   CONSOLE_SCREEN_BUFFER_INFO info;
   if (!::GetConsoleScreenBufferInfo(output, &info)) return;
-  const DWORD cells = static_cast<DWORD>(info.dwSize.X) *
-                      static_cast<DWORD>(info.dwSize.Y);
+  const DWORD cells =
+      static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   const COORD home = {0, 0};
   DWORD done;
   ::FillConsoleOutputCharacterA(output, ' ', cells, home, &done);
