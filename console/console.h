@@ -2,12 +2,14 @@
 // and the hand-over to the next program, go through these operations.
 //
 // Output is held in a buffer and written out before every read, before the
-// hand-over and at exit, so each screen reaches the terminal in one write.
-// A descriptor left non-blocking is waited for, in both directions. A failed
+// hand-over and at exit, so each screen reaches the terminal in one write
+// (a screen larger than the buffer, 32 KiB, goes out in parts). A
+// descriptor left non-blocking is waited for, in both directions. A failed
 // write ends the program: "<program>: cannot write to standard output:
 // <reason>" on standard error, exit status 1. A broken pipe with SIGPIPE at
 // its default action ends the program by the signal, silently, as it ends
-// any filter; the message and status 1 come where SIGPIPE is ignored.
+// any filter; the message and status 1 come where SIGPIPE is ignored, and
+// on Windows, which has no SIGPIPE.
 //
 // Readers take one line up to Enter. They drop the line end and blanks and
 // tabs at both ends. When standard input is not a terminal, a reader writes
