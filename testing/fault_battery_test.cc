@@ -740,7 +740,8 @@ TEST(FaultBattery, ExtremeValuesAtEveryPrompt) {
         session.time_limit_seconds = 2;
         const Result result = run(program_path(program.name), session);
         // No crash, hang, message or number out of its form.
-        EXPECT_EQ(testing_support::session_failure(result), "") << result.out;
+        EXPECT_EQ(testing_support::session_failure(result), "")
+            << result.err << result.out;
         EXPECT_TRUE(ends_with(result.out, kMenuStarted));
       }
     }

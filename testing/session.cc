@@ -157,7 +157,9 @@ std::vector<std::string> command_for(const std::string& program) {
   return words;
 }
 
-Result run(const std::string& program, const Session& session) {
+namespace {
+
+Result run_once(const std::string& program, const Session& session) {
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
@@ -237,7 +239,10 @@ Result run(const std::string& program, const Session& session) {
            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                std::chrono::duration<double>(seconds));
   };
-  const auto deadline = after(session.time_limit_seconds);
+  // An emulator's own start-up and scheduling can take longer than any
+  // limit meant for a native program.
+  const double scale = std::getenv("TUTORS_RUNNER") != nullptr ? 5 : 1;
+  const auto deadline = after(session.time_limit_seconds * scale);
   const auto input_from = after(session.input_delay_seconds);
   const auto reading_from = after(session.reading_delay_seconds);
   // Keep the writer from dying on a program that stopped reading.
@@ -344,6 +349,29 @@ Result run(const std::string& program, const Session& session) {
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+// Wine now and then fails to start a process when many start one after
+// another: the process ends with status 1 having written nothing at all,
+// which no run of these programs does, or a CreateProcess of the program's
+// own ends in ERROR_INTERNAL_ERROR. Neither is the program's doing.
+bool wine_failed_to_start(const Result& result) {
+  return (result.exit_status == 1 && result.out.empty() &&
+          result.err.empty()) ||
+         result.err.find("cannot start menu: Internal error") !=
+             std::string::npos;
+}
+
+}  // namespace
+
+Result run(const std::string& program, const Session& session) {
+  for (int attempt = 1;; ++attempt) {
+    Result result = run_once(program, session);
+    if (attempt < 3 && programs_are_windows() && wine_failed_to_start(result)) {
+      continue;
+    }
+    return result;
+  }
 }
 
 std::string session_failure(const Result& result) {

@@ -60,6 +60,7 @@ struct Session {
   std::optional<std::string> term;
   // A limit on the address space of the program, in bytes; 0 for none.
   size_t address_space_limit = 0;
+  // Five times as long under an emulator (TUTORS_RUNNER).
   double time_limit_seconds = 10;
 };
 
