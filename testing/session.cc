@@ -351,14 +351,17 @@ Result run_once(const std::string& program, const Session& session) {
   return result;
 }
 
-// Wine now and then fails to start a process when many start one after
+// Wine now and then fails a process of its own when many start one after
 // another: the process ends with status 1 having written nothing at all,
-// which no run of these programs does, or a CreateProcess of the program's
-// own ends in ERROR_INTERNAL_ERROR. Neither is the program's doing.
-bool wine_failed_to_start(const Result& result) {
+// which no run of these programs does; a CreateProcess of the program's
+// own ends in ERROR_INTERNAL_ERROR; or the Linux loader under wine trips
+// over its own assertion as the process ends. None is the program's doing.
+bool wine_failed(const Result& result) {
   return (result.exit_status == 1 && result.out.empty() &&
           result.err.empty()) ||
          result.err.find("cannot start menu: Internal error") !=
+             std::string::npos ||
+         result.err.find("Inconsistency detected by ld.so:") !=
              std::string::npos;
 }
 
