@@ -370,7 +370,7 @@ bool wine_failed(const Result& result) {
 Result run(const std::string& program, const Session& session) {
   for (int attempt = 1;; ++attempt) {
     Result result = run_once(program, session);
-    if (attempt < 3 && programs_are_windows() && wine_failed_to_start(result)) {
+    if (attempt < 3 && programs_are_windows() && wine_failed(result)) {
       continue;
     }
     return result;
