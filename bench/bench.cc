@@ -92,13 +92,13 @@ int main(int argc, char** argv) {
   const int repeats = std::atoi(argv[2]);
   std::vector<Command> commands;
   for (int i = 3; i < argc; ++i) {
-    const std::string spec = argv[i];
-    const size_t first = spec.find('=');
-    const size_t second = spec.find('=', first + 1);
+    const std::string argument = argv[i];
+    const size_t first = argument.find('=');
+    const size_t second = argument.find('=', first + 1);
     Command command;
-    command.name = spec.substr(0, first);
-    command.input = spec.substr(first + 1, second - first - 1);
-    std::istringstream words(spec.substr(second + 1));
+    command.name = argument.substr(0, first);
+    command.input = argument.substr(first + 1, second - first - 1);
+    std::istringstream words(argument.substr(second + 1));
     for (std::string word; words >> word;) command.words.push_back(word);
     commands.push_back(command);
   }
