@@ -3,26 +3,21 @@
 #include <cstring>
 
 namespace console {
+namespace {
+
+// Whether a line of `length` bytes ending at `end` fits the limit: one byte
+// more is allowed when it is the CR of a CR LF, which is no part of the
+// line's length.
+bool fits(const char* end, size_t length) {
+  return length <= kMaxLineLength ||
+         (length == kMaxLineLength + 1 && end[-1] == '\r');
+}
+
+}  // namespace
 
 LineStatus LineReader::read_line(std::string_view& line) {
   line = {};
   if (sticky_ != LineStatus::kLine) return sticky_;
-  // Nearly every line lies whole in the buffer: it is handed out there,
-  // without a copy.
-  if (start_ < end_) {
-    const char* begin = buffer_ + start_;
-    const size_t available = end_ - start_;
-    if (const void* newline = std::memchr(begin, '\n', available)) {
-      const auto length =
-          static_cast<size_t>(static_cast<const char*>(newline) - begin);
-      if (length <= kMaxLineLength ||
-          (length == kMaxLineLength + 1 && begin[length - 1] == '\r')) {
-        start_ += length + 1;
-        line = std::string_view(begin, length);
-        return LineStatus::kLine;
-      }
-    }
-  }
   bool any = false;
   bool dropped = false;
   size_t size = 0;
@@ -50,10 +45,16 @@ LineStatus LineReader::read_line(std::string_view& line) {
     const size_t length =
         newline ? static_cast<size_t>(static_cast<const char*>(newline) - begin)
                 : available;
+    // Nearly every line lies whole in the buffer: it is handed out there,
+    // without a copy.
+    if (newline && size == 0 && fits(begin + length, length)) {
+      start_ += length + 1;
+      line = std::string_view(begin, length);
+      return LineStatus::kLine;
+    }
     // Past the limit the bytes are only counted off, so a line of any
-    // length is read in the memory of one buffer. One byte more than the
-    // limit is kept: it may be the CR of a CR LF, which is no part of the
-    // line's length.
+    // length is read in the memory of one buffer; one byte more than the
+    // limit is kept, for fits().
     const size_t room = sizeof line_ - size;
     const size_t taken = length > room ? room : length;
     if (length > room) dropped = true;
@@ -66,11 +67,7 @@ LineStatus LineReader::read_line(std::string_view& line) {
     sticky_ = LineStatus::kEnd;
     return sticky_;
   }
-  if (size > kMaxLineLength) {
-    if (!dropped && line_[size - 1] == '\r') {
-      line = std::string_view(line_, size);
-      return LineStatus::kLine;
-    }
+  if (dropped || !fits(line_ + size, size)) {
     line = std::string_view(line_, kMaxLineLength);
     return LineStatus::kTooLong;
   }

@@ -30,10 +30,10 @@ class LineReader {
   LineReader& operator=(const LineReader&) = delete;
 
   // Sets `line` to the next line, without its LF, and reports how the read
-  // went; `line` stays valid until the next call (and until the reader is
-  // gone). A line cut short by a
-  // failed read is not a line: kError. After kEnd or kError every further
-  // call reports the same, with an empty `line`.
+  // went; `line` stays valid until the next call (and while the reader
+  // lives). A line cut short by a failed read is not a line: kError. After
+  // kEnd or kError every further call reports the same, with an empty
+  // `line`.
   LineStatus read_line(std::string_view& line);
 
   // Bytes read from the descriptor but not yet handed out as lines.

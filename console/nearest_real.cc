@@ -68,9 +68,6 @@ class Big {
 
   bool is_zero() const { return size_ == 0; }
 
-  // The value, where it fits in 32 bits.
-  uint32_t low_word() const { return words_[0]; }
-
   friend int compare(const Big& a, const Big& b) {
     if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
     for (int i = a.size_ - 1; i >= 0; --i) {
@@ -205,21 +202,11 @@ std::optional<Real> nearest_real(std::string_view text) {
   if (leading >= 39) return std::nullopt;
   if (leading < -46) return zero;
 
-  Real value;
-  if (!more && kept <= 7 && power >= -10 && power <= 10) {
-    // Both operands are exact Reals (below 2^24, and 5^10 < 2^24), so one
-    // operation rounds correctly.
-    static constexpr Real kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
-    const auto whole = static_cast<Real>(digits.low_word());
-    value = power >= 0 ? whole * kPowers[power] : whole / kPowers[-power];
-  } else {
-    if (more) {
-      digits.multiply_add(10, 1);
-      --power;
-    }
-    value = nearest(digits, static_cast<int>(power));
+  if (more) {
+    digits.multiply_add(10, 1);
+    --power;
   }
+  const Real value = nearest(digits, static_cast<int>(power));
   if (std::isinf(value)) return std::nullopt;
   return negative ? -value : value;
 }
