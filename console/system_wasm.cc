@@ -1,0 +1,92 @@
+// The console layer's system calls in a web page: the program is a
+// WebAssembly module run by the page's script (web/), which owns a terminal
+// in line mode. The page echoes and edits what is typed, hands over one
+// whole line per read as a terminal does, and starts the next program once
+// this module has ended. A read waits for the page without blocking it:
+// the module is built with binaryen's asyncify, which unwinds the stack at
+// read_line and rewinds it when the page has a line.
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "console/system.h"
+
+namespace console::system {
+namespace {
+
+// What the page provides, in the import module "tutors".
+extern "C" {
+// Waits for the next line typed (its line end included), or for end of
+// input; copies at most `size` bytes of it into `buffer` and returns the
+// count, 0 at end of input. A line longer than `size` comes in parts, one
+// per call.
+__attribute__((import_module("tutors"), import_name("read_line"))) int
+page_read_line(char* buffer, size_t size);
+
+// Shows `size` bytes on the terminal (`fd` 1) or as an error (`fd` 2).
+__attribute__((import_module("tutors"), import_name("write"))) void page_write(
+    int fd, const char* data, size_t size);
+
+// Whether the page has a program called `name` (of `size` bytes); if so,
+// the page starts it as soon as this module has ended.
+__attribute__((import_module("tutors"), import_name("start_after_exit"))) int
+page_start_after_exit(const char* name, size_t size);
+}
+
+// Where asyncify keeps the unwound stack while a read waits: the page
+// writes the header (the free part's start and end) into its first 8 bytes.
+// The programs wait only a few calls deep.
+alignas(16) char unwind_area[16384];
+
+}  // namespace
+
+extern "C" __attribute__((export_name("unwind_area"))) char*
+unwind_area_start() {
+  return unwind_area;
+}
+
+extern "C" __attribute__((export_name("unwind_area_size"))) size_t
+unwind_area_size() {
+  return sizeof unwind_area;
+}
+
+std::string error_text(Error error) { return std::strerror(error); }
+
+Start start() {
+  // The page's terminal echoes what is typed and takes ESC [ H ESC [ 2 J.
+  return {true, Clear::kEscape};
+}
+
+long read_some(int fd, char* buffer, size_t size, Error& error) {
+  if (fd != kInput) {
+    error = EBADF;
+    return -1;
+  }
+  return page_read_line(buffer, size);
+}
+
+bool write_all(int fd, const char* data, size_t size, Error& error) {
+  if (fd != kOutput && fd != kErrorOutput) {
+    error = EBADF;
+    return false;
+  }
+  page_write(fd, data, size);
+  return true;
+}
+
+void clear_console() {}
+
+// The page gives out one line per read, so nothing is ever read ahead.
+void give_back(size_t) {}
+
+Failure run_in_place(const char* program) {
+  if (page_start_after_exit(program, std::strlen(program)) == 0) {
+    return {127, "not found"};
+  }
+  // As exec does: nothing of this program runs on, not even exit handlers.
+  std::_Exit(0);
+}
+
+}  // namespace console::system
