@@ -35,21 +35,18 @@ __attribute__((import_module("tutors"), import_name("start_after_exit"))) int
 page_start_after_exit(const char* name, size_t size);
 }
 
-// Where asyncify keeps the unwound stack while a read waits: the page
-// writes the header (the free part's start and end) into its first 8 bytes.
-// The programs wait only a few calls deep.
-alignas(16) char unwind_area[16384];
-
 }  // namespace
 
-extern "C" __attribute__((export_name("unwind_area"))) char*
-unwind_area_start() {
-  return unwind_area;
-}
-
-extern "C" __attribute__((export_name("unwind_area_size"))) size_t
-unwind_area_size() {
-  return sizeof unwind_area;
+// Where asyncify keeps the unwound stack while a read waits: the page
+// writes the header (the free part's start and end) into its first 8 bytes.
+// The programs wait only a few calls deep. Both are exported as data
+// (console/CMakeLists.txt): an exported function would run the C++
+// constructors and destructors around each call, as a command's exports do.
+extern "C" {
+alignas(16) char tutors_unwind_area[16384];
+extern char* const tutors_unwind_area_end;
+char* const tutors_unwind_area_end =
+    tutors_unwind_area + sizeof tutors_unwind_area;
 }
 
 std::string error_text(Error error) { return std::strerror(error); }

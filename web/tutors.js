@@ -1,0 +1,367 @@
+// The tutors in a web page: an 80x24 xterm.js terminal in line mode, and
+// each program, a WebAssembly module (globalThis.tutorsModules, base64),
+// run in a Worker of its own so the page stays responsive whatever the
+// program does. The page does what a terminal's line mode does: it echoes
+// and edits what is typed, hands a program one whole line per read, keeps
+// lines typed ahead for the reads to come (across programs too), makes
+// Ctrl-D at the start of a line end of input and Ctrl-C an interrupt.
+"use strict";
+
+(() => {
+  const kMenu = "tutors";
+  const encoder = new TextEncoder();
+
+  // ---- The program's side, in the Worker ------------------------------
+  // Runs as the Worker's whole script (it is handed over as text, so the
+  // page needs no second file, which file:// could not load). A read that
+  // has no line yet unwinds the module's stack (asyncify), asks the page,
+  // and rewinds it when the line comes.
+  function programWorker() {
+    let exports = null;
+    let next = null; // the program to start once this one has ended
+    let line = null; // the line for the read being rewound
+    let programs = [];
+    class Exit {
+      constructor(status) { this.status = status; }
+    }
+    const memory = () => new Uint8Array(exports.memory.buffer);
+    const view = () => new DataView(exports.memory.buffer);
+    const write = (fd, pointer, size) => {
+      const bytes = memory().slice(pointer, pointer + size);
+      postMessage({ type: "write", fd, bytes }, [bytes.buffer]);
+    };
+    const tutors = {
+      read_line(pointer, size) {
+        if (exports.asyncify_get_state() === 2) {
+          exports.asyncify_stop_rewind();
+          const count = Math.min(size, line.length);
+          memory().set(line.subarray(0, count), pointer);
+          line = null;
+          return count;
+        }
+        const area = exports.tutors_unwind_area.value;
+        const end = view().getUint32(exports.tutors_unwind_area_end.value, true);
+        view().setUint32(area, area + 8, true);
+        view().setUint32(area + 4, end, true);
+        exports.asyncify_start_unwind(area);
+        postMessage({ type: "read", size });
+        return 0;
+      },
+      write,
+      start_after_exit(pointer, size) {
+        let name = new TextDecoder().decode(memory().slice(pointer, pointer + size));
+        // The suite's menu is the program a tutor hands over to.
+        if (name === "menu") name = "tutors";
+        if (!programs.includes(name)) return 0;
+        next = name;
+        return 1;
+      },
+    };
+    const kBadf = 8, kSpipe = 70, kNosys = 52;
+    const wasi = {
+      fd_write(fd, iovs, count, written) {
+        let total = 0;
+        for (let i = 0; i < count; ++i) {
+          const pointer = view().getUint32(iovs + 8 * i, true);
+          const size = view().getUint32(iovs + 8 * i + 4, true);
+          if (fd !== 1 && fd !== 2) return kBadf;
+          write(fd, pointer, size);
+          total += size;
+        }
+        view().setUint32(written, total, true);
+        return 0;
+      },
+      fd_seek() { return kSpipe; },
+      fd_close() { return 0; },
+      proc_exit(status) { throw new Exit(status); },
+    };
+    const imports = {
+      tutors,
+      // Whatever else the C library asks for is not there, as on a system
+      // without it.
+      wasi_snapshot_preview1: new Proxy(wasi, {
+        get: (target, name) => target[name] || (() => kNosys),
+      }),
+    };
+    const run = () => {
+      try {
+        exports._start();
+        if (exports.asyncify_get_state() === 1) {
+          exports.asyncify_stop_unwind();
+          return; // waits for the line
+        }
+        postMessage({ type: "exit", status: 0, next: null });
+      } catch (error) {
+        if (error instanceof Exit) {
+          postMessage({ type: "exit", status: error.status, next });
+        } else {
+          postMessage({ type: "error", message: String(error) });
+        }
+      }
+    };
+    onmessage = async ({ data }) => {
+      if (data.type === "start") {
+        programs = data.programs;
+        try {
+          const instance = await WebAssembly.instantiate(data.module, imports);
+          exports = instance.exports;
+        } catch (error) {
+          postMessage({ type: "error", message: String(error) });
+          return;
+        }
+        run();
+      } else if (data.type === "line") {
+        line = data.bytes;
+        exports.asyncify_start_rewind(exports.tutors_unwind_area.value);
+        run();
+      }
+    };
+  }
+
+  // ---- The page's side -------------------------------------------------
+  const modules = {};
+  const sources = globalThis.tutorsModules || {};
+  const programs = Object.keys(sources);
+  const compiled = (name) => {
+    if (!modules[name]) {
+      const text = atob(sources[name]);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+      modules[name] = WebAssembly.compile(bytes);
+    }
+    return modules[name];
+  };
+  const workerUrl = URL.createObjectURL(
+    new Blob([`"use strict";(${programWorker})();`], { type: "text/javascript" }));
+
+  const fontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
+  const terminal = new Terminal({
+    cols: 80,
+    rows: 24,
+    convertEol: true, // a terminal's output turns a line end into CR LF
+    fontFamily,
+    scrollback: 1000,
+    screenReaderMode: true,
+    cursorBlink: true,
+  });
+  window.terminal = terminal;
+
+  // The font as large as lets 80 columns and 24 lines fit the window.
+  const keys = document.getElementById("keys");
+  const fitFont = () => {
+    const context = document.createElement("canvas").getContext("2d");
+    context.font = `100px ${fontFamily}`;
+    const width = context.measureText("M".repeat(80)).width / 100;
+    const height = window.innerHeight - (keys.offsetHeight ? keys.offsetHeight + 16 : 0) - 8;
+    const size = Math.min((window.innerWidth - 8) * 0.96 / width, height / (24 * 1.25));
+    const fontSize = Math.max(4, Math.min(28, Math.floor(size * 2) / 2));
+    if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
+  };
+  fitFont();
+  terminal.open(document.getElementById("terminal"));
+  window.addEventListener("resize", fitFont);
+
+  // ---- Line mode -------------------------------------------------------
+  const ready = []; // whole lines typed (bytes), or null for end of input
+  let editing = []; // the line being typed: one entry a character
+  let reading = null; // the running program's read, waiting for a line
+  let worker = null;
+  let running = null; // the name of the running program
+  let ended = false; // the menu has ended; a line starts it again
+
+  const shown = (c) => {
+    const code = c.codePointAt(0);
+    if (code < 0x20) return "^" + String.fromCharCode(code + 64);
+    if (code === 0x7f) return "^?";
+    if (code >= 0x80 && code < 0xa0) return "\\x" + code.toString(16);
+    return c;
+  };
+  const erase = () => {
+    const c = editing.pop();
+    const width = shown(c).length;
+    terminal.write("\b \b".repeat(width));
+  };
+  const isBlank = (c) => c === " " || c === "\t";
+
+  const deliver = () => {
+    if (ended) {
+      if (ready.length > 0) {
+        ready.length = 0;
+        start(kMenu);
+      }
+      return;
+    }
+    if (reading === null || ready.length === 0) return;
+    const size = reading;
+    reading = null;
+    let bytes = ready[0];
+    if (bytes === null) {
+      ready.shift();
+      bytes = new Uint8Array(0);
+    } else if (bytes.length > size) {
+      ready[0] = bytes.subarray(size);
+      bytes = bytes.slice(0, size);
+    } else {
+      ready.shift();
+    }
+    worker.postMessage({ type: "line", bytes });
+  };
+
+  const endLine = (lineEnd) => {
+    ready.push(encoder.encode(editing.join("") + lineEnd));
+    editing = [];
+    deliver();
+  };
+
+  const type = (data) => {
+    for (const c of data) {
+      switch (c) {
+        case "\r":
+        case "\n":
+          terminal.write("\r\n");
+          endLine("\n");
+          break;
+        case "\x7f":
+        case "\b":
+          if (editing.length > 0) erase();
+          break;
+        case "\x15": // Ctrl-U
+          while (editing.length > 0) erase();
+          break;
+        case "\x17": // Ctrl-W: the blanks before the cursor, then the word
+          while (editing.length > 0 && isBlank(editing[editing.length - 1])) erase();
+          while (editing.length > 0 && !isBlank(editing[editing.length - 1])) erase();
+          break;
+        case "\x04": // Ctrl-D: end of input at a line's start, else the line so far
+          if (editing.length === 0) {
+            ready.push(null);
+            deliver();
+          } else {
+            endLine("");
+          }
+          break;
+        case "\x03": // Ctrl-C: what was typed is dropped, the program ends
+          terminal.write("^C\r\n");
+          editing = [];
+          ready.length = 0;
+          interrupt();
+          break;
+        default:
+          terminal.write(shown(c));
+          editing.push(c);
+      }
+    }
+  };
+  terminal.onData(type);
+  for (const button of keys.querySelectorAll("button")) {
+    button.addEventListener("click", () => {
+      type(button.dataset.key);
+      terminal.focus();
+    });
+  }
+
+  // Ctrl+C (or Cmd+C) with a selection copies it, as in other web
+  // terminals; without one it is the interrupt. Ctrl+V and Ctrl+Shift+V
+  // paste through the browser, and the pasted lines go in one by one.
+  terminal.attachCustomKeyEventHandler((event) => {
+    if (event.type !== "keydown") return true;
+    const key = event.key.toLowerCase();
+    const command = (event.ctrlKey || event.metaKey) && !event.altKey;
+    if (command && key === "c" && terminal.hasSelection()) {
+      const text = terminal.getSelection();
+      if (navigator.clipboard) navigator.clipboard.writeText(text).catch(() => {});
+      terminal.clearSelection();
+      event.preventDefault();
+      return false;
+    }
+    if (command && key === "v") return false; // the browser's paste
+    if (event.ctrlKey && event.shiftKey && key === "c") return false;
+    return true;
+  });
+
+  // ---- Programs ----------------------------------------------------------
+  const note = (text) => terminal.write(`\r\n\x1b[7m${text}\x1b[0m\r\n`);
+
+  const stop = () => {
+    if (worker !== null) worker.terminate();
+    worker = null;
+    reading = null;
+  };
+
+  // A program has ended: the next one it named starts; after a tutor the
+  // menu comes back; after the menu the page offers to start it again.
+  const finished = (next) => {
+    const was = running;
+    stop();
+    running = null;
+    if (next !== null) {
+      start(next);
+    } else if (was !== kMenu && programs.includes(kMenu)) {
+      start(kMenu);
+    } else {
+      ended = true;
+      note(was === kMenu ? "The menu has ended. Press Enter to start it again."
+                         : "The program has ended. Press Enter to start the menu.");
+      deliver();
+    }
+  };
+
+  const interrupt = () => {
+    if (running !== null) finished(null);
+  };
+
+  let started = 0; // which start the running worker's messages belong to
+  async function start(name) {
+    ended = false;
+    running = name;
+    const mine = ++started;
+    let module;
+    try {
+      module = await compiled(name);
+    } catch (error) {
+      failed(name, String(error));
+      return;
+    }
+    if (mine !== started) return;
+    worker = new Worker(workerUrl);
+    worker.onmessage = ({ data }) => {
+      if (mine !== started) return;
+      if (data.type === "write") {
+        terminal.write(data.bytes);
+      } else if (data.type === "read") {
+        reading = data.size;
+        deliver();
+      } else if (data.type === "exit") {
+        finished(data.next);
+      } else if (data.type === "error") {
+        failed(name, data.message);
+      }
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (mine === started) failed(name, event.message || "the program stopped");
+    };
+    worker.postMessage({ type: "start", module, programs });
+  }
+
+  // A program that went wrong is named on the terminal; the menu comes back
+  // (or, for the menu itself, the offer to start it again).
+  const failed = (name, message) => {
+    note(`${name} stopped: ${message}`);
+    running = name;
+    finished(null);
+  };
+
+  const asked = new URLSearchParams(location.search).get("run");
+  if (asked !== null && !programs.includes(asked)) {
+    note(`There is no tutor called ${asked}.`);
+  }
+  const first = asked !== null && programs.includes(asked) ? asked
+              : programs.includes(kMenu) ? kMenu : programs[0];
+  if (first === undefined) {
+    note("The page holds no programs.");
+  } else {
+    start(first);
+  }
+  terminal.focus();
+})();
