@@ -76,7 +76,7 @@ bool write_all(int fd, const char* data, size_t size, Error& error) {
 void clear_console() {}
 
 // The page gives out one line per read, so nothing is ever read ahead.
-void give_back(size_t) {}
+bool give_back(size_t) { return false; }
 
 Failure run_in_place(const char* program) {
   if (page_start_after_exit(program, std::strlen(program)) == 0) {
@@ -85,5 +85,9 @@ Failure run_in_place(const char* program) {
   // As exec does: nothing of this program runs on, not even exit handlers.
   std::_Exit(0);
 }
+
+// Every program of the page stands beside every other, and the page starts
+// the suite's menu for "menu".
+Failure run_beside(const char* program) { return run_in_place(program); }
 
 }  // namespace console::system
