@@ -15,6 +15,7 @@
 #include "qstar/qstar_screens.h"
 #include "testing/session.h"
 #include "testing/terminal.h"
+#include "tutors/tutors_screens.h"
 
 namespace {
 
@@ -109,10 +110,73 @@ std::string buildbuy_session() {
   return session.json();
 }
 
+// Answers each question of `transcript` from `from` on, found by its
+// `marks`. Returns where the last answer ends in the transcript.
+size_t answer_all(Session& session, const std::string& transcript, size_t from,
+                  const std::vector<std::string>& marks,
+                  const std::vector<std::string>& answers) {
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const std::string asked = through(transcript, marks[i], from);
+    session.step(asked, answers[i]);
+    from = asked.size() + answers[i].size() + 1;
+  }
+  return from;
+}
+
+// The menu, one problem of qstar, the menu again, one of buildbuy, and Q.
+std::string loop_session() {
+  using tutors_screens::kQuestion;
+  using tutors_screens::menu;
+  using namespace qstar_screens;  // NOLINT: the screens are the vocabulary
+  const std::vector<std::string> qstar_answers = {"",  "",  "",  "400", "25",
+                                                  "K", "2", "N", "N"};
+  const std::string qstar_shown =
+      kPages + data_entry("400", "25", "K") + direct_path("2") +
+      results(" 100 ", " 200 ", " 4 ", "N") + repeat("N");
+  const std::vector<std::string> buildbuy_answers = {"",   "1000", "5",
+                                                     "15", "N",    "N"};
+  const std::string buildbuy_shown =
+      buildbuy_screens::kPage + "\n" +
+      buildbuy_screens::data_screen("1000", "5", "15") +
+      buildbuy_screens::change_question("N") +
+      buildbuy_screens::usage_verdict(" 100 ") +
+      buildbuy_screens::repeat_question("N");
+  const std::string shown =
+      menu({"1"}) + qstar_shown + menu({"2"}) + buildbuy_shown + menu({"Q"});
+  Session session;
+  size_t at = answer_all(session, shown, 0, {kQuestion}, {"1"});
+  at = answer_all(session, shown, at,
+                  {kPause, kPause, kPause, kDemandQuestion, "order:", "cost:",
+                   kCarryingCostQuestion, "for no.", "for no."},
+                  qstar_answers);
+  at = answer_all(session, shown, at, {kQuestion}, {"2"});
+  at = answer_all(session, shown, at,
+                  {kPause, buildbuy_screens::kFixedPrompt,
+                   buildbuy_screens::kVariablePrompt,
+                   buildbuy_screens::kPricePrompt, "for no.", "for no."},
+                  buildbuy_answers);
+  answer_all(session, shown, at, {kQuestion}, {"Q"});
+  return session.json();
+}
+
+// The menu's first screen and two refused choices, the second an Escape,
+// which a terminal echoes in caret form.
+std::string menu_session() {
+  using tutors_screens::kQuestion;
+  using tutors_screens::menu;
+  const std::string shown = menu({"7", "^[", "x"});
+  Session session;
+  answer_all(session, shown, 0, {kQuestion, kQuestion, kQuestion},
+             {"7", "^[", "x"});
+  return session.json();
+}
+
 }  // namespace
 
 int main() {
   const std::string json = "{\n  \"qstar\": " + qstar_session() +
-                           ",\n  \"buildbuy\": " + buildbuy_session() + "\n}\n";
+                           ",\n  \"buildbuy\": " + buildbuy_session() +
+                           ",\n  \"loop\": " + loop_session() +
+                           ",\n  \"menu\": " + menu_session() + "\n}\n";
   return std::fputs(json.c_str(), stdout) < 0 || std::fflush(stdout) != 0;
 }

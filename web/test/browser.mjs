@@ -74,7 +74,8 @@ export async function screen(page) {
     const lines = [];
     for (let i = 0; i < 24; ++i) {
       const line = buffer.getLine(buffer.baseY + i);
-      lines.push(line ? line.translateToString(true) : "");
+      // Blanks written count as text to xterm.js; a terminal capture drops them.
+      lines.push(line ? line.translateToString(true).replace(/ +$/, "") : "");
     }
     return { lines, cursor: [buffer.cursorX, buffer.cursorY] };
   });

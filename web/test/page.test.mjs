@@ -1,0 +1,180 @@
+// The page in a real browser: every screen before every answer, as the
+// programs' terminal tests expect it of an 80x24 terminal, the menu's loop,
+// ?run=, the line editing, type-ahead and paste, Ctrl-D and Ctrl-C, and a
+// session from file://.
+//
+//   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json \
+//   [TUTORS_BROWSER=firefox] [TUTORS_SCREENSHOTS=FOLDER] node --test web/test
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { join } from "node:path";
+import { pathToFileURL } from "node:url";
+import process from "node:process";
+import {
+  control, expectedScreens, launch, open, pageFolder, screen,
+  serve, show, typeLine, waitForLine, waitForScreen,
+} from "./browser.mjs";
+
+const screens = expectedScreens();
+const kMenuEnded = "The menu has ended. Press Enter to start it again.";
+let browser;
+let server;
+
+before(async () => {
+  browser = await launch();
+  server = await serve(pageFolder);
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+// Answers `steps` in turn, each once its screen and cursor are shown.
+async function answerAll(page, steps, typeAnswer = typeLine) {
+  for (const step of steps) {
+    await waitForScreen(page, step.screen, step.cursor);
+    await typeAnswer(page, step.answer);
+  }
+}
+
+const menuShown = (page) =>
+  waitForScreen(page, screens.menu[0].screen, screens.menu[0].cursor);
+
+async function screenshot(page, name) {
+  if (process.env.TUTORS_SCREENSHOTS) {
+    await page.screenshot({ path: join(process.env.TUTORS_SCREENSHOTS, `${name}.png`) });
+  }
+}
+
+async function noErrors(page) {
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+test("the menu starts each tutor, each hand-over brings it back, and it offers to start again", async () => {
+  const page = await open(browser, server.url);
+  await menuShown(page);
+  await screenshot(page, "menu");
+  const loop = screens.loop;
+  // The steps at the two results screens, for their pictures.
+  const results = [8, 16];
+  for (let i = 0; i < loop.length; ++i) {
+    await waitForScreen(page, loop[i].screen, loop[i].cursor);
+    if (i === results[0]) await screenshot(page, "qstar");
+    if (i === results[1]) await screenshot(page, "buildbuy");
+    await typeLine(page, loop[i].answer);
+  }
+  const ended = await waitForLine(page, kMenuEnded);
+  // Its place: the line below the menu's last question.
+  const asked = ended.lines.indexOf("Please enter the number of a tutor, or Q to quit: Q");
+  assert.ok(asked >= 0 && ended.lines.indexOf(kMenuEnded) > asked, show(ended.lines));
+  await typeLine(page, "");
+  await menuShown(page);
+  await noErrors(page);
+});
+
+for (const [name, url] of [
+  ["qstar", () => `${server.url}?run=qstar`],
+  // The zip's page opened as a file, as a student opens it.
+  ["buildbuy", () => `${pathToFileURL(join(pageFolder, "index.html"))}?run=buildbuy`],
+]) {
+  test(`?run=${name} starts ${name}: every screen, then its hand-over starts the menu`, async () => {
+    const page = await open(browser, url());
+    await answerAll(page, screens[name]);
+    await menuShown(page);
+    await noErrors(page);
+  });
+}
+
+test("Backspace, Ctrl-U and Ctrl-W edit the line; control characters echo in caret form", async () => {
+  const page = await open(browser, server.url);
+  const [first, second, third] = screens.menu;
+  await waitForScreen(page, first.screen, first.cursor);
+  await page.keyboard.type("12 ab");
+  await control(page, "w"); // "12 "
+  await control(page, "w"); // ""
+  await page.keyboard.type("xy");
+  await control(page, "u");
+  await page.keyboard.type("79");
+  await page.keyboard.press("Backspace");
+  await typeLine(page, ""); // "7"
+  await waitForScreen(page, second.screen, second.cursor);
+  await page.keyboard.press("Escape");
+  await typeLine(page, "");
+  await waitForScreen(page, third.screen, third.cursor);
+  // A caret form is erased whole.
+  await page.keyboard.type("x");
+  await page.keyboard.press("Escape");
+  await page.keyboard.press("Backspace");
+  assert.equal((await screen(page)).lines[third.cursor[1]].endsWith(": x"), true);
+  await noErrors(page);
+});
+
+test("lines typed ahead wait for their reads, and pasted lines go in one by one", async () => {
+  const page = await open(browser, `${server.url}?run=qstar`);
+  const loop = screens.loop;
+  await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
+  // Three pages and a whole problem's answers, typed before any is read.
+  // As on a terminal, they are echoed where they are typed, here on the
+  // first page; the results screen shows that each reached its question.
+  await page.keyboard.type("\n\n\n400\n25\nK\n2\n");
+  const results = 8; // the reorder question on the results screen
+  await waitForScreen(page, loop[results].screen, loop[results].cursor);
+  // Two answers pasted at once, with either line end, as the browser
+  // pastes into the terminal.
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData("text/plain", text);
+    const area = document.querySelector(".xterm-helper-textarea");
+    area.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
+  }, "N\r\nN\n");
+  await menuShown(page);
+  await noErrors(page);
+});
+
+test("Ctrl-D ends a tutor and then the menu; Enter starts the menu again", async () => {
+  const page = await open(browser, `${server.url}?run=buildbuy`);
+  await waitForScreen(page, screens.buildbuy[0].screen, screens.buildbuy[0].cursor);
+  await control(page, "d");
+  await menuShown(page);
+  await control(page, "d");
+  await waitForLine(page, kMenuEnded);
+  await typeLine(page, "");
+  await menuShown(page);
+  await noErrors(page);
+});
+
+test("Ctrl-C ends a tutor; with a selection it copies and interrupts nothing", async () => {
+  const page = await open(browser, `${server.url}?run=qstar`);
+  await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
+  // Lines typed ahead go with the interrupt, as a terminal drops them.
+  await page.keyboard.type("\n\nabc");
+  await control(page, "c");
+  await menuShown(page);
+  await page.evaluate(() => window.terminal.selectAll());
+  await control(page, "c");
+  assert.equal(await page.evaluate(() => window.terminal.hasSelection()), false);
+  await typeLine(page, "q");
+  await waitForLine(page, kMenuEnded);
+  const shown = await screen(page);
+  assert.ok(shown.lines.includes("Please enter the number of a tutor, or Q to quit: q"),
+            show(shown.lines));
+  await noErrors(page);
+});
+
+test("the on-screen keys give Enter, Ctrl-D and Ctrl-C", async () => {
+  const page = await open(browser, `${server.url}?run=qstar`);
+  const press = (label) => page.evaluate((text) => {
+    for (const button of document.querySelectorAll("#keys button")) {
+      if (button.textContent === text) button.click();
+    }
+  }, label);
+  await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
+  await press("Enter");
+  await waitForScreen(page, screens.qstar[1].screen, screens.qstar[1].cursor);
+  await press("Ctrl-C");
+  await menuShown(page);
+  await press("Ctrl-D");
+  await waitForLine(page, kMenuEnded);
+  await noErrors(page);
+});
