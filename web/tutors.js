@@ -268,10 +268,9 @@
     const key = event.key.toLowerCase();
     const command = (event.ctrlKey || event.metaKey) && !event.altKey;
     if (command && key === "c" && terminal.hasSelection()) {
-      const text = terminal.getSelection();
-      if (navigator.clipboard) navigator.clipboard.writeText(text).catch(() => {});
-      terminal.clearSelection();
-      event.preventDefault();
+      // The browser copies, and xterm.js hands it the selection; then the
+      // selection goes, as the copy is done.
+      setTimeout(() => terminal.clearSelection(), 0);
       return false;
     }
     if (command && key === "v") return false; // the browser's paste

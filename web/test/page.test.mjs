@@ -80,6 +80,12 @@ for (const [name, url] of [
 ]) {
   test(`?run=${name} starts ${name}: every screen, then its hand-over starts the menu`, async () => {
     const page = await open(browser, url());
+    if (page.url().startsWith("file:")) {
+      // As a student's browser: a file:// page may fetch nothing, so the
+      // page must not need to.
+      const fetched = await page.evaluate(() => fetch("index.html").then(() => true, () => false));
+      assert.equal(fetched, false, "this browser lets a file:// page fetch");
+    }
     await answerAll(page, screens[name]);
     await menuShown(page);
     await noErrors(page);
@@ -120,14 +126,21 @@ test("lines typed ahead wait for their reads, and pasted lines go in one by one"
   await page.keyboard.type("\n\n\n400\n25\nK\n2\n");
   const results = 8; // the reorder question on the results screen
   await waitForScreen(page, loop[results].screen, loop[results].cursor);
-  // Two answers pasted at once, with either line end, as the browser
-  // pastes into the terminal.
-  await page.evaluate((text) => {
-    const data = new DataTransfer();
-    data.setData("text/plain", text);
-    const area = document.querySelector(".xterm-helper-textarea");
-    area.dispatchEvent(new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }));
-  }, "N\r\nN\n");
+  // Two answers pasted at once, with either line end, copied and pasted
+  // with the keys, through the browser's clipboard.
+  await page.evaluate(() => {
+    const area = document.createElement("textarea");
+    area.id = "clip";
+    area.value = "N\r\nN\n";
+    document.body.append(area);
+    area.select();
+  });
+  await control(page, "c");
+  await page.evaluate(() => {
+    document.getElementById("clip").remove();
+    window.terminal.focus();
+  });
+  await control(page, "v");
   await menuShown(page);
   await noErrors(page);
 });
@@ -153,6 +166,20 @@ test("Ctrl-C ends a tutor; with a selection it copies and interrupts nothing", a
   await menuShown(page);
   await page.evaluate(() => window.terminal.selectAll());
   await control(page, "c");
+  // What was copied, pasted where it can be read.
+  await page.evaluate(() => {
+    const area = document.createElement("textarea");
+    area.id = "clip";
+    document.body.append(area);
+    area.focus();
+  });
+  await control(page, "v");
+  const copied = await page.evaluate(() => document.getElementById("clip").value);
+  assert.match(copied, /^ +Operations Tutors\n/);
+  await page.evaluate(() => {
+    document.getElementById("clip").remove();
+    window.terminal.focus();
+  });
   assert.equal(await page.evaluate(() => window.terminal.hasSelection()), false);
   await typeLine(page, "q");
   await waitForLine(page, kMenuEnded);
