@@ -49,6 +49,19 @@ char* const tutors_unwind_area_end =
     tutors_unwind_area + sizeof tutors_unwind_area;
 }
 
+// A failed assertion, as the C library would report it, but without its
+// formatted printing, which would double the size of a module. The page
+// shows that the program stopped, and brings the menu back.
+extern "C" [[noreturn]] void __assert_fail(const char* expression,
+                                           const char* file, int line,
+                                           const char* function) {
+  const std::string message = std::string(file) + ":" + std::to_string(line) +
+                              ": " + function + ": Assertion `" + expression +
+                              "' failed.\n";
+  page_write(kErrorOutput, message.data(), message.size());
+  __builtin_trap();
+}
+
 std::string error_text(Error error) { return std::strerror(error); }
 
 Start start() {
