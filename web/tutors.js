@@ -103,8 +103,9 @@
       if (data.type === "start") {
         programs = data.programs;
         try {
-          const instance = await WebAssembly.instantiate(data.module, imports);
-          exports = instance.exports;
+          // A compiled module, or the bytes of one.
+          const made = await WebAssembly.instantiate(data.module, imports);
+          exports = (made.instance || made).exports;
         } catch (error) {
           postMessage({ type: "error", message: String(error) });
           return;
@@ -122,17 +123,37 @@
   const modules = {};
   const sources = globalThis.tutorsModules || {};
   const programs = Object.keys(sources);
+  const bytesOf = (name) => {
+    const text = atob(sources[name]);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  };
   const compiled = (name) => {
-    if (!modules[name]) {
-      const text = atob(sources[name]);
-      const bytes = new Uint8Array(text.length);
-      for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
-      modules[name] = WebAssembly.compile(bytes);
-    }
+    if (!modules[name]) modules[name] = WebAssembly.compile(bytesOf(name));
     return modules[name];
   };
   const workerUrl = URL.createObjectURL(
     new Blob([`"use strict";(${programWorker})();`], { type: "text/javascript" }));
+
+  const asked = new URLSearchParams(location.search).get("run");
+  const first = asked !== null && programs.includes(asked) ? asked
+              : programs.includes(kMenu) ? kMenu : programs[0];
+  // The first program starts in its Worker while the terminal is set up;
+  // what it writes waits for the terminal. Later a Worker is started
+  // ahead, and every module compiled ahead, while a program waits for a
+  // line: the next program starts without waiting for either.
+  let spare = null;
+  let spareRuns = null; // the program the spare Worker already runs
+  if (first !== undefined) {
+    spare = new Worker(workerUrl);
+    spare.postMessage({ type: "start", module: bytesOf(first), programs });
+    spareRuns = first;
+  }
+  const prepare = () => {
+    if (spare === null) spare = new Worker(workerUrl);
+    for (const name of programs) compiled(name).catch(() => {});
+  };
 
   const fontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
   const terminal = new Terminal({
@@ -314,33 +335,43 @@
     ended = false;
     running = name;
     const mine = ++started;
-    let module;
-    try {
-      module = await compiled(name);
-    } catch (error) {
-      failed(name, String(error));
-      return;
+    // The Worker starts while the module compiles.
+    if (spareRuns !== null && spareRuns !== name) {
+      spare.terminate();
+      spare = null;
     }
-    if (mine !== started) return;
-    worker = new Worker(workerUrl);
-    worker.onmessage = ({ data }) => {
+    const runs = spareRuns;
+    spareRuns = null;
+    const current = spare || new Worker(workerUrl);
+    spare = null;
+    worker = current;
+    current.onmessage = ({ data }) => {
       if (mine !== started) return;
       if (data.type === "write") {
         terminal.write(data.bytes);
       } else if (data.type === "read") {
         reading = data.size;
         deliver();
+        prepare();
       } else if (data.type === "exit") {
         finished(data.next);
       } else if (data.type === "error") {
         failed(name, data.message);
       }
     };
-    worker.onerror = (event) => {
+    current.onerror = (event) => {
       event.preventDefault();
       if (mine === started) failed(name, event.message || "the program stopped");
     };
-    worker.postMessage({ type: "start", module, programs });
+    if (runs === name) return;
+    let module;
+    try {
+      module = await compiled(name);
+    } catch (error) {
+      if (mine === started) failed(name, String(error));
+      return;
+    }
+    if (mine === started) current.postMessage({ type: "start", module, programs });
   }
 
   // A program that went wrong is named on the terminal; the menu comes back
@@ -351,12 +382,9 @@
     finished(null);
   };
 
-  const asked = new URLSearchParams(location.search).get("run");
   if (asked !== null && !programs.includes(asked)) {
     note(`There is no tutor called ${asked}.`);
   }
-  const first = asked !== null && programs.includes(asked) ? asked
-              : programs.includes(kMenu) ? kMenu : programs[0];
   if (first === undefined) {
     note("The page holds no programs.");
   } else {
