@@ -174,7 +174,7 @@
     context.font = `100px ${fontFamily}`;
     const width = context.measureText("M".repeat(80)).width / 100;
     const height = window.innerHeight - (keys.offsetHeight ? keys.offsetHeight + 16 : 0) - 8;
-    const size = Math.min((window.innerWidth - 8) * 0.96 / width, height / (24 * 1.25));
+    const size = Math.min((window.innerWidth - 20) * 0.96 / width, (height - 12) / (24 * 1.25));
     const fontSize = Math.max(4, Math.min(28, Math.floor(size * 2) / 2));
     if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
   };

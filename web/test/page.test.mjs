@@ -42,7 +42,8 @@ const menuShown = (page) =>
 
 async function screenshot(page, name) {
   if (process.env.TUTORS_SCREENSHOTS) {
-    await page.screenshot({ path: join(process.env.TUTORS_SCREENSHOTS, `${name}.png`) });
+    const terminal = await page.$("#terminal");
+    await terminal.screenshot({ path: join(process.env.TUTORS_SCREENSHOTS, `web-${name}.png`) });
   }
 }
 
