@@ -137,8 +137,9 @@
     new Blob([`"use strict";(${programWorker})();`], { type: "text/javascript" }));
 
   const asked = new URLSearchParams(location.search).get("run");
-  const first = asked !== null && programs.includes(asked) ? asked
-              : programs.includes(kMenu) ? kMenu : programs[0];
+  // The menu, or where a page has none, its first program.
+  const home = programs.includes(kMenu) ? kMenu : programs[0];
+  const first = asked !== null && programs.includes(asked) ? asked : home;
   // The first program starts in its Worker while the terminal is set up;
   // what it writes waits for the terminal. Later a Worker is started
   // ahead, and every module compiled ahead, while a program waits for a
@@ -208,7 +209,7 @@
     if (ended) {
       if (ready.length > 0) {
         ready.length = 0;
-        start(kMenu);
+        start(home);
       }
       return;
     }
@@ -308,20 +309,23 @@
     reading = null;
   };
 
-  // A program has ended: the next one it named starts; after a tutor the
-  // menu comes back; after the menu the page offers to start it again.
-  const finished = (next) => {
+  // A program has ended. The program it handed over to starts; after a
+  // tutor that ended well the menu comes back at once. Otherwise the page
+  // says what happened, which stays on the screen until the next Enter
+  // starts the menu (lines typed ahead go, so that it is seen).
+  const finished = (next, trouble) => {
     const was = running;
     stop();
     running = null;
     if (next !== null) {
       start(next);
-    } else if (was !== kMenu && programs.includes(kMenu)) {
-      start(kMenu);
+    } else if (trouble === undefined && was !== home) {
+      start(home);
     } else {
       ended = true;
-      note(was === kMenu ? "The menu has ended. Press Enter to start it again."
-                         : "The program has ended. Press Enter to start the menu.");
+      if (trouble !== undefined) ready.length = 0;
+      note(trouble !== undefined ? `${trouble}\r\nPress Enter to start the menu.`
+                                 : "The menu has ended. Press Enter to start it again.");
       deliver();
     }
   };
@@ -354,7 +358,8 @@
         deliver();
         prepare();
       } else if (data.type === "exit") {
-        finished(data.next);
+        finished(data.next, data.status === 0 ? undefined
+                                              : `${name} ended with status ${data.status}.`);
       } else if (data.type === "error") {
         failed(name, data.message);
       }
@@ -374,12 +379,11 @@
     if (mine === started) current.postMessage({ type: "start", module, programs });
   }
 
-  // A program that went wrong is named on the terminal; the menu comes back
-  // (or, for the menu itself, the offer to start it again).
+  // A program that went wrong is named on the terminal, and the next Enter
+  // starts the menu.
   const failed = (name, message) => {
-    note(`${name} stopped: ${message}`);
     running = name;
-    finished(null);
+    finished(null, `${name} stopped: ${message}.`);
   };
 
   if (asked !== null && !programs.includes(asked)) {

@@ -101,24 +101,28 @@ export async function waitForScreen(page, lines, cursor) {
                   `it shows\n${show(shown.lines)}\ncursor ${shown.cursor}`);
 }
 
-// Waits until some line of the screen is `text`.
-export async function waitForLine(page, text) {
+// Waits until some line of the screen passes `test`, and returns the
+// screen; throws, naming `what`, with what it shows after a while.
+export async function waitForLine(page, test, what = test) {
+  const passes = typeof test === "string" ? (line) => line === test : test;
   const deadline = Date.now() + 10000;
   let shown;
   do {
     shown = await screen(page);
-    if (shown.lines.includes(text)) return shown;
+    if (shown.lines.some(passes)) return shown;
     await new Promise((resolve) => setTimeout(resolve, 20));
   } while (Date.now() < deadline);
-  throw new Error(`no line "${text}" on the terminal; it shows\n${show(shown.lines)}`);
+  throw new Error(`no line ${what} on the terminal; it shows\n${show(shown.lines)}`);
 }
 
-// Opens `url` in a new page, its errors collected in `page.errors`.
-export async function open(browser, url) {
+// Opens `url` in a new page, its errors collected in `page.errors`;
+// `before`, with `argument`, runs in the page before its scripts.
+export async function open(browser, url, before, argument) {
   const page = await browser.newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(String(error)));
   await page.setViewport({ width: 1024, height: 768 });
+  if (before) await page.evaluateOnNewDocument(before, argument);
   await page.goto(url);
   await page.waitForFunction(() => window.terminal !== undefined);
   return page;

@@ -81,15 +81,16 @@ for (const [name, url] of [
 ]) {
   test(`?run=${name} starts ${name}: every screen, then its hand-over starts the menu`, async () => {
     const page = await open(browser, url());
+    await answerAll(page, screens[name]);
+    await menuShown(page);
+    assert.deepEqual(page.errors, []);
     if (page.url().startsWith("file:")) {
       // As a student's browser: a file:// page may fetch nothing, so the
       // page must not need to.
-      const fetched = await page.evaluate(() => fetch("index.html").then(() => true, () => false));
+      const fetched = await page.evaluate(() => fetch("xterm.css").then(() => true, () => false));
       assert.equal(fetched, false, "this browser lets a file:// page fetch");
     }
-    await answerAll(page, screens[name]);
-    await menuShown(page);
-    await noErrors(page);
+    await page.close();
   });
 }
 
@@ -204,5 +205,31 @@ test("the on-screen keys give Enter, Ctrl-D and Ctrl-C", async () => {
   await menuShown(page);
   await press("Ctrl-D");
   await waitForLine(page, kMenuEnded);
+  await noErrors(page);
+});
+
+test("a program that goes wrong is named on the terminal, and Enter brings the menu back", async () => {
+  // In qstar's place a module whose start traps at once.
+  const trap = Buffer.from([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // magic, version
+    0x01, 0x04, 0x01, 0x60, 0x00, 0x00, // one type: no arguments, no result
+    0x03, 0x02, 0x01, 0x00, // one function of it
+    0x05, 0x03, 0x01, 0x00, 0x01, // one page of memory
+    0x07, 0x13, 0x02, 0x06, ...Buffer.from("memory"), 0x02, 0x00,
+    0x06, ...Buffer.from("_start"), 0x00, 0x00, // the exports
+    0x0a, 0x05, 0x01, 0x03, 0x00, 0x00, 0x0b, // its code: unreachable
+  ]).toString("base64");
+  const page = await open(browser, `${server.url}?run=qstar`, (module) => {
+    let modules;
+    Object.defineProperty(window, "tutorsModules", {
+      get: () => modules,
+      set: (value) => { modules = { ...value, qstar: module }; },
+    });
+  }, trap);
+  const stopped = (line) => line.startsWith("qstar stopped: RuntimeError: ");
+  const shown = await waitForLine(page, stopped, "naming the error");
+  assert.equal(shown.lines[shown.lines.findIndex(stopped) + 1], "Press Enter to start the menu.");
+  await typeLine(page, "");
+  await menuShown(page);
   await noErrors(page);
 });
