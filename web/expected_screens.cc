@@ -1,13 +1,16 @@
-// Writes, as JSON on standard output, the screens an 80x24 terminal shows
+// Writes, as JSON into the file FILE, the screens an 80x24 terminal shows
 // at each question of whole sessions of the tutors, with the cursor's place
 // and the answer typed there, from the same screen builders as the
 // programs' own terminal tests. The page's browser tests type the answers
 // and compare what xterm.js shows with these screens.
 //
+//   expected_screens FILE
+//
 //   {"qstar": [{"screen": [24 lines], "cursor": [column, line],
 //               "answer": "..."}, ...], "buildbuy": [...]}
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -173,10 +176,21 @@ std::string menu_session() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("usage: expected_screens FILE\n", stderr);
+    return 2;
+  }
   const std::string json = "{\n  \"qstar\": " + qstar_session() +
                            ",\n  \"buildbuy\": " + buildbuy_session() +
                            ",\n  \"loop\": " + loop_session() +
                            ",\n  \"menu\": " + menu_session() + "\n}\n";
-  return std::fputs(json.c_str(), stdout) < 0 || std::fflush(stdout) != 0;
+  std::ofstream file(argv[1], std::ios::binary);
+  file << json;
+  file.close();
+  if (!file) {
+    std::fprintf(stderr, "expected_screens: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
 }
