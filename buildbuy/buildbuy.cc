@@ -3,20 +3,21 @@
 
 #include "buildbuy/break_even.h"
 #include "console/console.h"
+#include "console/page.h"
 
 using console::clear_screen;
 using console::hand_over;
 using console::pause_for_enter;
 using console::read_number;
 using console::read_reply;
-using console::Real;
 using console::Reply;
-using console::whole_number;
 using console::write_empty_lines;
 using console::write_line;
 using console::write_number;
 using console::write_paragraph;
 using console::write_text;
+using numbers::Real;
+using numbers::whole_number;
 
 namespace {
 

@@ -127,17 +127,17 @@ Start start() {
   Start start{};
   input_is_console = is_console(handle_of(kInput));
   start.input_is_terminal = input_is_console;
-  start.clear = Clear::kFormFeed;
   const HANDLE output = handle_of(kOutput);
-  DWORD mode;
-  if (output != INVALID_HANDLE_VALUE && ::GetConsoleMode(output, &mode)) {
-    // A console of Windows 10 and later takes the same escape sequences as
-    // a terminal once asked to; an older one is cleared through its API.
-    start.clear =
-        ::SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)
-            ? Clear::kEscape
-            : Clear::kConsoleApi;
-  }
+  const bool output_is_console = is_console(output);
+  // A console of Windows 10 and later takes the same escape sequences as
+  // a terminal once asked to; an older one is cleared through its API.
+  DWORD mode = 0;
+  const bool takes_escapes =
+      output_is_console && ::GetConsoleMode(output, &mode) &&
+      ::SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  start.clear = clear_for(output_is_console,
+                          output_is_console ? std::getenv("TERM") : nullptr,
+                          takes_escapes);
   return start;
 }
 
@@ -264,5 +264,7 @@ Failure run_in_place(const char* program) {
   ::GetExitCodeProcess(process.hProcess, &status);
   ::ExitProcess(status);
 }
+
+void exit_process(int status) { std::exit(status); }
 
 }  // namespace console::system

@@ -260,8 +260,8 @@ TEST(FaultBattery, LineLimitDoesNotCountTheLineEnd) {
 
 TEST(FaultBattery, WrittenBackAnswersCannotControlTheTerminal) {
   // Answers from a file: what they would do to whoever reads the output.
-  // Each is refused as a number and shown in a visible form; printable
-  // UTF-8 is shown as typed.
+  // Each is refused as a number and shown in a visible form; so is every
+  // byte of UTF-8, which can carry a C1 control's value.
   const struct {
     const char* what;
     std::string line;
@@ -287,11 +287,15 @@ TEST(FaultBattery, WrittenBackAnswersCannotControlTheTerminal) {
        "2J",
        "\\x9b2J"},
       {"bytes that are not UTF-8", "400\xff\xc0\xaf", "400\\xff\\xc0\\xaf"},
+      {"an 8-bit CSI inside well-formed UTF-8 (U+201B)",
+       "\xe2\x80\x9b"
+       "2J",
+       "\\xe2\\x80\\x9b2J"},
       {"printable UTF-8",
        "\xe2\x82\xac"
        "400 \xc3\xa9t\xc3\xa9",
-       "\xe2\x82\xac"
-       "400 \xc3\xa9t\xc3\xa9"},
+       "\\xe2\\x82\\xac"
+       "400 \\xc3\\xa9t\\xc3\\xa9"},
   };
   for (const Program& program : kPrograms) {
     const std::vector<std::string>& answers = program.simple;
