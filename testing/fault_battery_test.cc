@@ -535,6 +535,12 @@ TEST(FaultBattery, MenuOnWindows) {
   std::filesystem::create_directories(folder + "/none");
   std::filesystem::create_directories(folder + "/working");
   std::filesystem::copy_file(stand_in, folder + "/working/menu.exe");
+  // A batch file whose path cmd.exe would expand (%OS% is Windows_NT), and
+  // the one it would run in its place.
+  make("p%OS%q/menu.bat", "@echo [p%%OS%%q started]\r\n");
+  make("pWindows_NTq/menu.bat", "@echo [pWindows_NTq started]\r\n");
+  // A file PATHEXT names (wine's has .JS) that cannot be started itself.
+  make("script/menu.js", "WScript.Echo('menu.js');\n");
   const struct {
     const char* what;
     std::string path, working;
@@ -555,6 +561,14 @@ TEST(FaultBattery, MenuOnWindows) {
        ""},
       {"not a program", folder + "/broken", "", 126, "",
        "cannot start menu: Exec format error"},
+      {"a batch file whose path cmd would change", folder + "/p%OS%q", "",
+       126, "",
+       "cannot start menu: its path has characters cmd.exe would change"},
+      {"passed over for the next", folder + "/p%OS%q:" + folder + "/exe", "",
+       0, kMenuStarted, ""},
+      {"menu.js before menu.exe", folder + "/script:" + folder + "/exe", "", 0,
+       kMenuStarted, ""},
+      {"a quoted entry", "\"" + folder + "/exe\"", "", 0, kMenuStarted, ""},
   };
   for (const Program& program : kPrograms) {
     const std::vector<std::string>& answers = program.simple;
