@@ -91,7 +91,10 @@ void flush() {
 }
 
 inline void append(std::string_view text) {
+  assert(pending_size <= kCapacity);
   if (text.size() > kCapacity - pending_size) return append_long(text);
+  // An empty view may have no data at all, which memcpy may not be given.
+  if (text.empty()) return;
   std::memcpy(pending + pending_size, text.data(), text.size());
   pending_size += text.size();
 }

@@ -24,6 +24,7 @@ LineStatus LineReader::read_line(std::string_view& line) {
   bool dropped = false;
   size_t size = 0;
   for (;;) {
+    assert(start_ <= end_ && end_ <= sizeof buffer_);
     if (start_ == end_) {
       if (at_end_) break;
       const long n = system::read_some(fd_, buffer_, sizeof buffer_, error_);
