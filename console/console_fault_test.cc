@@ -45,12 +45,28 @@ struct Outcome {
 
 class ConsoleFaults : public ::testing::Test {
  protected:
-  // Runs the dialogue on `script`, to the end of the program.
-  static Outcome run(Script script) {
+  // Runs `dialogue` on `script`, to the end of the program.
+  template <typename Dialogue>
+  static Outcome run_dialogue(Script script, Dialogue dialogue) {
     Outcome outcome;
     fake::install(std::move(script));
     try {
       start_console("tutor");
+      dialogue(outcome);
+    } catch (const fake::ProgramEnded& ended) {
+      outcome.status = ended.status;
+    }
+    const fake::Record& record = fake::record();
+    outcome.out = record.output;
+    outcome.err = record.error_output;
+    outcome.events = record.events;
+    outcome.writes = record.output_writes;
+    return outcome;
+  }
+
+  // Runs the dialogue on `script`, to the end of the program.
+  static Outcome run(Script script) {
+    return run_dialogue(std::move(script), [](Outcome& outcome) {
       clear_screen();
       write_line(kTitle);
       write_empty_lines(1);
@@ -61,15 +77,7 @@ class ConsoleFaults : public ::testing::Test {
       Real scratch = 0;
       pause_for_enter(scratch);
       hand_over("menu");
-    } catch (const fake::ProgramEnded& ended) {
-      outcome.status = ended.status;
-    }
-    const fake::Record& record = fake::record();
-    outcome.out = record.output;
-    outcome.err = record.error_output;
-    outcome.events = record.events;
-    outcome.writes = record.output_writes;
-    return outcome;
+    });
   }
 
   static Script piped(const std::string& input) {
@@ -331,6 +339,31 @@ TEST_F(ConsoleFaults, HandOver) {
     EXPECT_EQ(outcome.status, c.status);
     EXPECT_EQ(outcome.events,
               (std::vector<std::string>{"give back 13", "run menu"}));
+  }
+}
+
+TEST_F(ConsoleFaults, RunBesideThatFailsReadsOn) {
+  // The menu's way of starting a tutor: when it cannot start, the reason
+  // goes to standard error and the dialogue goes on with the next line,
+  // whether or not the bytes read ahead could be given back.
+  for (const bool can_seek : {true, false}) {
+    SCOPED_TRACE(can_seek ? "a file" : "a pipe");
+    Script script = piped("1\nQ\n");
+    script.input_can_seek = can_seek;
+    script.run_failure = system::Failure{127, "not found"};
+    const Outcome outcome = run_dialogue(std::move(script), [](Outcome& o) {
+      for (;;) {
+        write_text(kReplyQuestion);
+        read_reply("", o.reply);
+        if (o.reply == "Q") quit();
+        run_beside("qstar");
+      }
+    });
+    EXPECT_EQ(outcome.out, std::string(kReplyQuestion) + "1\n" +
+                               std::string(kReplyQuestion) + "Q\n");
+    EXPECT_EQ(outcome.err, "tutor: cannot start qstar: not found\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.events.back(), "run beside qstar");
   }
 }
 

@@ -91,6 +91,7 @@ long read_some(int fd, char* buffer, size_t size, Error& error) {
         const size_t count =
             front.data.size() < size ? front.data.size() : size;
         std::memcpy(buffer, front.data.data(), count);
+        fake::the_record.delivered.append(front.data, 0, count);
         front.data.erase(0, count);
         if (front.data.empty()) fake::script.input.pop_front();
         return static_cast<long>(count);
@@ -151,14 +152,26 @@ void clear_console() {
       "clear after " + std::to_string(fake::the_record.output.size()));
 }
 
-void give_back(size_t count) {
-  if (count > 0) {
-    fake::the_record.events.push_back("give back " + std::to_string(count));
-  }
+bool give_back(size_t count) {
+  if (count == 0 || !fake::script.input_can_seek) return false;
+  fake::the_record.events.push_back("give back " + std::to_string(count));
+  // As a file moved back: the same bytes are read again.
+  std::string& delivered = fake::the_record.delivered;
+  assert(count <= delivered.size());
+  fake::script.input.push_front(
+      fake::data(delivered.substr(delivered.size() - count)));
+  delivered.resize(delivered.size() - count);
+  return true;
 }
 
 Failure run_in_place(const char* program) {
   fake::the_record.events.push_back(std::string("run ") + program);
+  if (fake::script.run_failure) return *fake::script.run_failure;
+  throw fake::ProgramEnded{fake::script.started_status};
+}
+
+Failure run_beside(const char* program) {
+  fake::the_record.events.push_back(std::string("run beside ") + program);
   if (fake::script.run_failure) return *fake::script.run_failure;
   throw fake::ProgramEnded{fake::script.started_status};
 }

@@ -63,8 +63,12 @@ struct Script {
   // Each write system call's outcome, in turn; past the last, kAll.
   std::deque<Write> output;
   std::deque<Write> error_output;
-  // The hand-over's search: a failure, or nothing for a program that was
-  // found and started, which ends this one with `started_status`.
+  // Whether standard input can seek, so that bytes read ahead can be given
+  // back (a file).
+  bool input_can_seek = true;
+  // The search of the hand-over and of run_beside(): a failure, or nothing
+  // for a program that was found and started, which ends this one with
+  // `started_status`.
   std::optional<system::Failure> run_failure;
   int started_status = 0;
 };
@@ -74,9 +78,11 @@ struct Record {
   std::string output;                 // every byte written to standard output
   std::string error_output;           // and to standard error
   std::vector<size_t> output_writes;  // the size of each write_all() call
-  // "clear after N" (bytes of output), "give back N", "run NAME".
+  // "clear after N" (bytes of output), "give back N", "run NAME", "run
+  // beside NAME".
   std::vector<std::string> events;
-  size_t reads = 0;  // read system calls, all counted
+  size_t reads = 0;       // read system calls, all counted
+  std::string delivered;  // every byte read and not given back
 };
 
 // Thrown by exit_process(): the program ended, with `status`.
