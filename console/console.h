@@ -1,11 +1,11 @@
 // The console dialogue: every byte the programs show, every line they read,
 // and the hand-over to the next program, go through these operations.
 //
-// Output is held in a buffer and written out before every read, before the
-// hand-over, before a clear through the Windows console API and at exit,
-// so each screen reaches the terminal in one write; a screen larger than
-// the buffer goes out in parts as the buffer fills. A descriptor left
-// non-blocking is waited for, in both directions. A failed write ends the
+// Output is held in a buffer and written out before every read, before
+// another program is started, before a clear through the Windows console
+// API and at exit, so each screen reaches the terminal in one write; a screen
+// larger than the buffer goes out in parts as the buffer fills. A descriptor
+// left non-blocking is waited for, in both directions. A failed write ends the
 // program: "<program>: cannot write to standard output: <reason>" on
 // standard error, exit status 1. A broken pipe with SIGPIPE at its default
 // action ends the program by the signal, silently, as it ends any filter;
