@@ -33,7 +33,8 @@ enum class Clear {
 // feed unless standard output is a terminal and `term` (TERM, or null when
 // it is unset) names one that can clear, that is, is set, not empty and
 // not "dumb"; then the escape sequence where the terminal takes it, and the
-// console API where it does not (an old Windows console).
+// console API where it does not (an old Windows console). A Windows
+// console, which sets no TERM, stands for itself where TERM is unset.
 Clear clear_for(bool output_is_terminal, const char* term, bool takes_escapes);
 
 // Looks at the standard descriptors once, for the rest of the run: whether

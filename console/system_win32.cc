@@ -192,8 +192,13 @@ Start start() {
   const bool takes_escapes =
       output_is_console && ::GetConsoleMode(output, &mode) &&
       ::SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  // A Windows console sets no TERM of its own: where it is unset, the
+  // console is the terminal, and its mode says how it clears. Where TERM is
+  // set (an editor's shell, a Unix-like environment), it decides as on
+  // every platform, so "dumb" gets the form feed.
+  const char* term = std::getenv("TERM");
   start.clear = clear_for(output_is_console,
-                          output_is_console ? std::getenv("TERM") : nullptr,
+                          term != nullptr ? term : "windows-console",
                           takes_escapes);
   return start;
 }
