@@ -103,4 +103,6 @@ Failure run_in_place(const char* program) {
 // the suite's menu for "menu".
 Failure run_beside(const char* program) { return run_in_place(program); }
 
+void exit_process(int status) { std::exit(status); }
+
 }  // namespace console::system
