@@ -207,10 +207,10 @@
 
   const deliver = () => {
     if (ended) {
-      if (ready.length > 0) {
-        ready.length = 0;
-        start(home);
-      }
+      // A line starts the menu again; end of input does not.
+      const line = ready.some((entry) => entry !== null);
+      ready.length = 0;
+      if (line) start(home);
       return;
     }
     if (reading === null || ready.length === 0) return;
@@ -296,7 +296,12 @@
       return false;
     }
     if (command && key === "v") return false; // the browser's paste
-    if (event.ctrlKey && event.shiftKey && key === "c") return false;
+    if (event.ctrlKey && event.shiftKey && key === "c") {
+      // A Linux terminal's copy.
+      if (terminal.hasSelection()) document.execCommand("copy");
+      event.preventDefault();
+      return false;
+    }
     return true;
   });
 

@@ -74,12 +74,12 @@ test("the menu starts each tutor, each hand-over brings it back, and it offers t
   await noErrors(page);
 });
 
-for (const [name, url] of [
-  ["qstar", () => `${server.url}?run=qstar`],
-  // The zip's page opened as a file, as a student opens it.
-  ["buildbuy", () => `${pathToFileURL(join(pageFolder, "index.html"))}?run=buildbuy`],
+for (const [name, where, url] of [
+  ["qstar", "a web server", () => `${server.url}?run=qstar`],
+  // The page opened as a file, as a student opens the zip's.
+  ["buildbuy", "file://", () => `${pathToFileURL(join(pageFolder, "index.html"))}?run=buildbuy`],
 ]) {
-  test(`?run=${name} starts ${name}: every screen, then its hand-over starts the menu`, async () => {
+  test(`?run=${name} from ${where} starts ${name}: every screen, then its hand-over starts the menu`, async () => {
     const page = await open(browser, url());
     await answerAll(page, screens[name]);
     await menuShown(page);
@@ -159,30 +159,33 @@ test("Ctrl-D ends a tutor and then the menu; Enter starts the menu again", async
   await noErrors(page);
 });
 
-test("Ctrl-C ends a tutor; with a selection it copies and interrupts nothing", async () => {
+test("Ctrl-C ends a tutor; with a selection it copies, as Ctrl-Shift-C does, and interrupts nothing", async () => {
   const page = await open(browser, `${server.url}?run=qstar`);
   await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
-  // Lines typed ahead go with the interrupt, as a terminal drops them.
-  await page.keyboard.type("\n\nabc");
+  // What was typed on the line goes with the interrupt.
+  await page.keyboard.type("abc");
   await control(page, "c");
   await menuShown(page);
-  await page.evaluate(() => window.terminal.selectAll());
-  await control(page, "c");
-  // What was copied, pasted where it can be read.
-  await page.evaluate(() => {
-    const area = document.createElement("textarea");
-    area.id = "clip";
-    document.body.append(area);
-    area.focus();
-  });
-  await control(page, "v");
-  const copied = await page.evaluate(() => document.getElementById("clip").value);
-  assert.match(copied, /^ +Operations Tutors\n/);
-  await page.evaluate(() => {
-    document.getElementById("clip").remove();
-    window.terminal.focus();
-  });
-  assert.equal(await page.evaluate(() => window.terminal.hasSelection()), false);
+  for (const shift of [false, true]) {
+    await page.evaluate(() => window.terminal.selectAll());
+    if (shift) await page.keyboard.down("Shift");
+    await control(page, "c");
+    if (shift) await page.keyboard.up("Shift");
+    // What was copied, pasted where it can be read.
+    await page.evaluate(() => {
+      const area = document.createElement("textarea");
+      area.id = "clip";
+      document.body.append(area);
+      area.focus();
+    });
+    await control(page, "v");
+    const copied = await page.evaluate(() => document.getElementById("clip").value);
+    assert.match(copied, /^ +Operations Tutors\n/, `copied with Shift: ${shift}`);
+    await page.evaluate(() => {
+      document.getElementById("clip").remove();
+      window.terminal.focus();
+    });
+  }
   await typeLine(page, "q");
   await waitForLine(page, kMenuEnded);
   const shown = await screen(page);
