@@ -115,13 +115,14 @@ export async function waitForLine(page, test, what = test) {
   throw new Error(`no line ${what} on the terminal; it shows\n${show(shown.lines)}`);
 }
 
-// Opens `url` in a new page, its errors collected in `page.errors`;
-// `before`, with `argument`, runs in the page before its scripts.
-export async function open(browser, url, before, argument) {
+// Opens `url` in a new page, its errors collected in `page.errors`, in a
+// window of 1024x768 or `viewport`; `before`, with `argument`, runs in the
+// page before its scripts.
+export async function open(browser, url, { viewport, before, argument } = {}) {
   const page = await browser.newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(String(error)));
-  await page.setViewport({ width: 1024, height: 768 });
+  await page.setViewport(viewport || { width: 1024, height: 768 });
   if (before) await page.evaluateOnNewDocument(before, argument);
   await page.goto(url);
   await page.waitForFunction(() => window.terminal !== undefined);

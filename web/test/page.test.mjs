@@ -11,7 +11,7 @@ import { join } from "node:path";
 import { pathToFileURL } from "node:url";
 import process from "node:process";
 import {
-  control, expectedScreens, launch, open, pageFolder, screen,
+  browserName, control, expectedScreens, launch, open, pageFolder, screen,
   serve, show, typeLine, waitForLine, waitForScreen,
 } from "./browser.mjs";
 
@@ -194,14 +194,27 @@ test("Ctrl-C ends a tutor; with a selection it copies, as Ctrl-Shift-C does, and
   await noErrors(page);
 });
 
-test("the on-screen keys give Enter, Ctrl-D and Ctrl-C", async () => {
-  const page = await open(browser, `${server.url}?run=qstar`);
+test("on a phone the 80 columns fit the screen, and on-screen keys give Enter, Ctrl-D and Ctrl-C", async () => {
+  // Chromium can stand for a touch screen; Firefox's driver takes the size.
+  const touch = browserName === "chromium";
+  const page = await open(browser, `${server.url}?run=qstar`, {
+    viewport: { width: 390, height: 844, isMobile: touch, hasTouch: touch },
+  });
+  await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
+  const fits = await page.evaluate(() => {
+    const shown = document.querySelector(".xterm-screen").getBoundingClientRect();
+    return shown.right <= window.innerWidth && shown.bottom <= window.innerHeight;
+  });
+  assert.ok(fits, "the terminal is larger than the window");
+  if (touch) {
+    const shown = await page.evaluate(() => getComputedStyle(document.getElementById("keys")).display);
+    assert.notEqual(shown, "none", "no keys on a touch screen");
+  }
   const press = (label) => page.evaluate((text) => {
     for (const button of document.querySelectorAll("#keys button")) {
       if (button.textContent === text) button.click();
     }
   }, label);
-  await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
   await press("Enter");
   await waitForScreen(page, screens.qstar[1].screen, screens.qstar[1].cursor);
   await press("Ctrl-C");
@@ -222,13 +235,16 @@ test("a program that goes wrong is named on the terminal, and Enter brings the m
     0x06, ...Buffer.from("_start"), 0x00, 0x00, // the exports
     0x0a, 0x05, 0x01, 0x03, 0x00, 0x00, 0x0b, // its code: unreachable
   ]).toString("base64");
-  const page = await open(browser, `${server.url}?run=qstar`, (module) => {
-    let modules;
-    Object.defineProperty(window, "tutorsModules", {
-      get: () => modules,
-      set: (value) => { modules = { ...value, qstar: module }; },
-    });
-  }, trap);
+  const page = await open(browser, `${server.url}?run=qstar`, {
+    before: (module) => {
+      let modules;
+      Object.defineProperty(window, "tutorsModules", {
+        get: () => modules,
+        set: (value) => { modules = { ...value, qstar: module }; },
+      });
+    },
+    argument: trap,
+  });
   const stopped = (line) => line.startsWith("qstar stopped: RuntimeError: ");
   const shown = await waitForLine(page, stopped, "naming the error");
   assert.equal(shown.lines[shown.lines.findIndex(stopped) + 1], "Press Enter to start the menu.");
