@@ -11,6 +11,7 @@ set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR node ${CMAKE_CURRENT_LIST_DIR}/../web/run_wasi.mjs)
+set(CMAKE_CROSSCOMPILING_EMULATOR node --no-warnings
+    ${CMAKE_CURRENT_LIST_DIR}/../web/run_wasi.mjs)
 set(TUTORS_WEB ON CACHE BOOL "Build the modules of the web page")
 set(TUTORS_LINK shared CACHE STRING "bundled, shared or static")

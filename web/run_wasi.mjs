@@ -14,7 +14,7 @@ const wasi = new WASI({
   version: "preview1",
   args: [program, ...args],
   env: process.env,
-  preopens: { ".": process.cwd(), "/": "/" },
+  preopens: { ".": process.cwd() },
   returnOnExit: true,
 });
 const module = await WebAssembly.compile(await readFile(program));
