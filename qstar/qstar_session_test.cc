@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "console/line_reader.h"
-#include "qstar/qstar_screens.h"
+#include "qstar/qstar_test_screens.h"
 #include "testing/session.h"
+#include "testing/test_support.h"
 
 namespace {
 

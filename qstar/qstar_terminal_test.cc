@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "qstar/qstar_screens.h"
+#include "qstar/qstar_test_screens.h"
 #include "testing/session.h"
+#include "testing/test_support.h"
 #include "testing/terminal.h"
 
 namespace {

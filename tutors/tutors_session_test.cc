@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "buildbuy/buildbuy_screens.h"
+#include "buildbuy/buildbuy_test_screens.h"
 #include "console/line_reader.h"
-#include "qstar/qstar_screens.h"
+#include "qstar/qstar_test_screens.h"
 #include "testing/session.h"
+#include "testing/test_support.h"
 #include "testing/terminal.h"
 #include "tutors/tutors_screens.h"
 

@@ -1,15 +1,17 @@
 // libFuzzer target for the number rules: every line that parse_number takes
 // must follow the reading rules and round-trip, every line it refuses must
-// break them, and every Real must have a well-formed number form. Where the
-// C++ library has from_chars for float, the project's own conversion (for
-// libraries without it) must give the same Real for every line.
+// break them or be beyond range, and every Real must have a well-formed
+// number form. Where the C++ library has from_chars for float, the
+// project's own conversion (for libraries without it) must give the same
+// Real for every line. The test suite replays the corpus through this same
+// function (FuzzReplay.NumberCorpus).
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <string>
 #include <string_view>
 #include <version>
@@ -28,13 +30,6 @@ using console::whole_number;
   std::fprintf(stderr, "%s: \"%.*s\"\n", what, static_cast<int>(text.size()),
                text.data());
   std::abort();
-}
-
-// The reading rules, written independently of the parser.
-bool follows_grammar(const std::string& text) {
-  static const std::regex number(
-      R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
-  return text.empty() || std::regex_match(text, number);
 }
 
 // Whether a text that follows the grammar is too large for a Real: at or
@@ -68,7 +63,7 @@ void check_form(Real value) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const auto value = parse_number(text);
-  const bool grammar = follows_grammar(text);
+  const bool grammar = testing_support::follows_number_grammar(text);
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
   // Where the library has from_chars, it is the reference: parse_number
   // (with its quick path) and the project's own conversion, made for
