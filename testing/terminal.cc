@@ -34,6 +34,14 @@ std::string strip_right(std::string line) {
 
 }  // namespace
 
+std::string shell_word(const std::string& text) {
+  std::string word = "'";
+  for (const char c : text) {
+    word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return word + "'";
+}
+
 Terminal::Terminal(const std::string& command) {
   static int count = 0;
   socket_ = "tutors-test-" + std::to_string(::getpid()) + "-" +
@@ -41,7 +49,8 @@ Terminal::Terminal(const std::string& command) {
   const std::string path =
       menu_folder() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
   tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24",
-        "/bin/sh", "-c", "PATH='" + path + "'; export PATH; " + command});
+        "/bin/sh", "-c",
+        "PATH=" + shell_word(path) + "; export PATH; " + command});
   tmux({"set-option", "-g", "remain-on-exit", "on"});
 }
 

@@ -15,6 +15,10 @@ namespace testing_support {
 // are taken to fit in 80 columns.
 std::vector<std::string> screen_of(const std::string& transcript);
 
+// `text` as one word of a /bin/sh command, whatever blanks or quotes it
+// holds.
+std::string shell_word(const std::string& text);
+
 class Terminal {
  public:
   // Starts `command` (run by /bin/sh) in a new 80x24 terminal, with the
