@@ -238,8 +238,8 @@ std::string with_data_line(const Program& program, const std::string& base,
   return expected;
 }
 
-// The simple session with the data answer typed as each line of `lines`,
-// and after the refused ones "400".
+// The simple session with its first data answer typed as `line`, and
+// "400" after it where it is refused.
 Result run_with_data_line(const Program& program, const std::string& line,
                           bool refused) {
   std::vector<std::string> answers = program.simple;

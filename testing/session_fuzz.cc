@@ -121,59 +121,61 @@ std::vector<Lines> read_seeds(const std::string& folder) {
   return seeds;
 }
 
+// A number from 0 to n - 1; n is not 0.
+size_t pick(std::mt19937& rng, size_t n) {
+  return std::uniform_int_distribution<size_t>(0, n - 1)(rng);
+}
+
+const std::string& any_answer(std::mt19937& rng) {
+  return kDictionary[pick(rng, kDictionary.size())];
+}
+
+// One change at a random place of `lines`: a line replaced, put in,
+// dropped or doubled, a byte of it changed, random bytes in its place, or
+// the session cut short there.
+void change_once(Lines& lines, std::mt19937& rng) {
+  const size_t at = lines.empty() ? 0 : pick(rng, lines.size());
+  const auto where = lines.begin() + static_cast<ptrdiff_t>(at);
+  const size_t kind = pick(rng, 7);
+  if (kind == 1) {
+    lines.insert(where, any_answer(rng));
+  } else if (kind == 6) {
+    lines.resize(at);
+  } else if (lines.empty()) {
+    return;
+  } else if (kind == 0) {
+    lines[at] = any_answer(rng);
+  } else if (kind == 2) {
+    lines.erase(where);
+  } else if (kind == 3) {
+    lines.insert(where, lines[at]);
+  } else if (kind == 4) {
+    if (!lines[at].empty()) {
+      lines[at][pick(rng, lines[at].size())] =
+          static_cast<char>(pick(rng, 256));
+    }
+  } else {
+    std::string bytes(pick(rng, 12), '\0');
+    for (char& b : bytes) b = static_cast<char>(pick(rng, 256));
+    lines[at] = bytes;
+  }
+}
+
 // One session: a seed changed in a few places, or now and then lines made
 // up from nothing. The text may end without a line end, or mid-session.
 std::string make_session(const std::vector<Lines>& seeds, std::mt19937& rng) {
-  auto pick = [&](size_t n) {
-    return std::uniform_int_distribution<size_t>(0, n - 1)(rng);
-  };
   Lines lines;
-  if (seeds.empty() || pick(10) == 0) {
-    const size_t count = pick(40);
-    for (size_t i = 0; i < count; ++i)
-      lines.push_back(kDictionary[pick(kDictionary.size())]);
+  if (seeds.empty() || pick(rng, 10) == 0) {
+    const size_t count = pick(rng, 40);
+    for (size_t i = 0; i < count; ++i) lines.push_back(any_answer(rng));
   } else {
-    lines = seeds[pick(seeds.size())];
-    const size_t changes = 1 + pick(4);
-    for (size_t c = 0; c < changes; ++c) {
-      const size_t at = lines.empty() ? 0 : pick(lines.size());
-      switch (pick(7)) {
-        case 0:
-          if (!lines.empty()) lines[at] = kDictionary[pick(kDictionary.size())];
-          break;
-        case 1:
-          lines.insert(lines.begin() + static_cast<ptrdiff_t>(at),
-                       kDictionary[pick(kDictionary.size())]);
-          break;
-        case 2:
-          if (!lines.empty())
-            lines.erase(lines.begin() + static_cast<ptrdiff_t>(at));
-          break;
-        case 3:
-          if (!lines.empty())
-            lines.insert(lines.begin() + static_cast<ptrdiff_t>(at), lines[at]);
-          break;
-        case 4:  // a byte changed at random
-          if (!lines.empty() && !lines[at].empty()) {
-            lines[at][pick(lines[at].size())] = static_cast<char>(pick(256));
-          }
-          break;
-        case 5:  // random bytes
-          if (!lines.empty()) {
-            std::string bytes(pick(12), '\0');
-            for (char& b : bytes) b = static_cast<char>(pick(256));
-            lines[at] = bytes;
-          }
-          break;
-        default:  // the session cut short
-          lines.resize(at);
-          break;
-      }
-    }
+    lines = seeds[pick(rng, seeds.size())];
+    const size_t changes = 1 + pick(rng, 4);
+    for (size_t c = 0; c < changes; ++c) change_once(lines, rng);
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  if (!text.empty() && pick(8) == 0) text.pop_back();
+  if (!text.empty() && pick(rng, 8) == 0) text.pop_back();
   return text;
 }
 

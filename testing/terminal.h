@@ -40,7 +40,8 @@ class Terminal {
   // The 24 lines the terminal shows now, trailing blanks dropped.
   std::vector<std::string> screen() const;
 
-  // Waits until some line of the screen equals `text`.
+  // Waits until some line of the screen equals `text`, and fails the test
+  // if none does within a few seconds. Returns the screen it shows then.
   std::vector<std::string> wait_for_line(const std::string& text) const;
 
   // Waits until the screen is `expected`; returns the screen it shows then,
