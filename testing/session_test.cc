@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "buildbuy/buildbuy_test_screens.h"
 #include "qstar/qstar_test_screens.h"
 #include "testing/number_form.h"
+#include "testing/terminal.h"
 
 namespace testing_support {
 namespace {
@@ -111,6 +113,20 @@ TEST(SessionFailure, RealSessionsShowEveryNumberMark) {
               std::string::npos)
         << "never shown: \"" << mark.after << '"';
   }
+}
+
+TEST(StandInMenu, FitsEightyColumnsOnATerminal) {
+  // Started from a terminal, it says what it is, in lines that do not wrap.
+  // (The pane's last word once it ends may scroll the screen by a line.)
+  const std::string first =
+      "[this is the test suite's stand-in for the menu program;";
+  const std::string second = " the suite's own menu is tutors]";
+  Terminal terminal("exec " + shell_word(menu_folder() + "/menu"));
+  const std::vector<std::string> screen = terminal.wait_for_line(second);
+  const auto at = std::find(screen.begin(), screen.end(), second);
+  ASSERT_NE(at, screen.end()) << Terminal::show(screen);
+  ASSERT_NE(at, screen.begin()) << Terminal::show(screen);
+  EXPECT_EQ(at[-1], first) << Terminal::show(screen);
 }
 
 TEST(IsNumberForm, TakesTheFormAndNothingElse) {

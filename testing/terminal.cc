@@ -48,10 +48,13 @@ Terminal::Terminal(const std::string& command) {
             std::to_string(++count);
   const std::string path =
       menu_folder() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-  tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24",
-        "/bin/sh", "-c",
+  // The pane stays once its command ends, and with it the server: set
+  // before the command starts, or a command that ends at once would take
+  // the server with it before any look at its screen.
+  tmux({"-f", "/dev/null", "start-server", ";", "set-option", "-g",
+        "remain-on-exit", "on", ";", "new-session", "-d", "-x", "80", "-y",
+        "24", "/bin/sh", "-c",
         "PATH=" + shell_word(path) + "; export PATH; " + command});
-  tmux({"set-option", "-g", "remain-on-exit", "on"});
 }
 
 Terminal::~Terminal() {
