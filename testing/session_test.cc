@@ -1,5 +1,6 @@
-// The oracle that the fuzzers and the replay trust: every bad session must
-// be flagged, and a good one must not.
+// The oracles that the tests and fuzzers trust: every bad session must be
+// flagged and a good one must not, each number form must be told from
+// anything else, and the stand-in menu must fit the terminal it is shown on.
 
 #include "testing/session.h"
 
