@@ -87,7 +87,8 @@ std::vector<std::string> command_for(const std::string& program);
 // is ".exe"), run under wine.
 bool programs_are_windows();
 
-// The folder that holds the stand-in menu.
+// The folder that holds the stand-in menu: TUTORS_MENU, or else the build
+// folder's stand-in-menu/, where CMake puts it.
 std::string menu_folder();
 
 // What the stand-in menu prints when started with no argument.
