@@ -3,16 +3,16 @@
 // fail.
 //
 //   session_fuzz PROGRAM SEEDS_FOLDER FAILURES_FOLDER
-//                (--sessions N | --seconds S) [--seed N]
+//                (--sessions N | --seconds S) [--seed N] [--deadline S]
 //
 // Runs N sessions, or as many as S seconds take. With --seed, the sessions
 // are the same on every run (N of them are the same on any machine);
 // without it, new ones each time. A session fails as session_failure()
-// says: a crash, a hang (a second without ending), an exit status other
-// than 0, anything on standard error, or a number shown other than in its
-// form. Each failing input is saved in FAILURES_FOLDER, to be kept as a
-// permanent test case. Exits 1 when any session failed, 2 on a wrong
-// command line.
+// says: a crash, a hang (not ended by the deadline, a second unless given),
+// an exit status other than 0, anything on standard error, or a number
+// shown other than in its form. Each failing input is saved in FAILURES_FOLDER,
+// to be kept as a permanent test case. Exits 1 when any session failed, 2 on a
+// wrong command line.
 
 #include <dirent.h>
 
@@ -185,6 +185,7 @@ struct Options {
   size_t sessions = 0;  // 0: as many as `seconds` take
   double seconds = 0;
   std::optional<unsigned> seed;
+  double deadline = 1;
 };
 
 std::optional<Options> parse_options(int argc, char** argv) {
@@ -203,6 +204,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
         options.seconds = std::stod(value);
       } else if (flag == "--seed") {
         options.seed = static_cast<unsigned>(std::stoul(value));
+      } else if (flag == "--deadline") {
+        options.deadline = std::stod(value);
       } else {
         return std::nullopt;
       }
@@ -210,7 +213,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-  if (argc % 2 != 0 || (options.sessions == 0) == (options.seconds <= 0)) {
+  if (argc % 2 != 0 || (options.sessions == 0) == (options.seconds <= 0) ||
+      options.deadline <= 0) {
     return std::nullopt;
   }
   return options;
@@ -222,7 +226,7 @@ int main(int argc, char** argv) {
   const std::optional<Options> options = parse_options(argc, argv);
   if (!options) {
     std::cerr << "usage: session_fuzz PROGRAM SEEDS_FOLDER FAILURES_FOLDER "
-                 "(--sessions N | --seconds S) [--seed N]\n";
+                 "(--sessions N | --seconds S) [--seed N] [--deadline S]\n";
     return 2;
   }
   const std::string& program = options->program;
@@ -242,7 +246,7 @@ int main(int argc, char** argv) {
     const std::string input = make_session(seeds, rng);
     Session session;
     session.input = {{input}};
-    session.time_limit_seconds = 1;
+    session.time_limit_seconds = options->deadline;
     const Result result = testing_support::run(program, session);
     ++sessions;
     const std::string failure = testing_support::session_failure(result);
