@@ -65,8 +65,9 @@ extern "C" [[noreturn]] void __assert_fail(const char* expression,
 std::string error_text(Error error) { return std::strerror(error); }
 
 Start start() {
-  // The page's terminal echoes what is typed and takes ESC [ H ESC [ 2 J.
-  return {true, Clear::kEscape};
+  // Both ends are the page's terminal, xterm.js, which echoes what is typed
+  // and takes escape sequences as an xterm does.
+  return {true, clear_for(true, "xterm", true)};
 }
 
 long read_some(int fd, char* buffer, size_t size, Error& error) {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "buildbuy/buildbuy_screens.h"
-#include "qstar/qstar_screens.h"
-#include "testing/session.h"
+#include "buildbuy/buildbuy_test_screens.h"
+#include "qstar/qstar_test_screens.h"
 #include "testing/terminal.h"
+#include "testing/test_support.h"
 #include "tutors/tutors_screens.h"
 
 namespace {
