@@ -139,7 +139,10 @@
   const asked = new URLSearchParams(location.search).get("run");
   // The menu, or where a page has none, its first program.
   const home = programs.includes(kMenu) ? kMenu : programs[0];
-  const first = asked !== null && programs.includes(asked) ? asked : home;
+  // What the page starts with: ?run= names a program, or the menu. A name
+  // it does not have is said on the screen, until Enter starts the menu.
+  const unknown = asked !== null && !programs.includes(asked);
+  const first = unknown ? undefined : asked !== null ? asked : home;
   // The first program starts in its Worker while the terminal is set up;
   // what it writes waits for the terminal. Later a Worker is started
   // ahead, and every module compiled ahead, while a program waits for a
@@ -391,11 +394,13 @@
     finished(null, `${name} stopped: ${message}.`);
   };
 
-  if (asked !== null && !programs.includes(asked)) {
-    note(`There is no tutor called ${asked}.`);
-  }
-  if (first === undefined) {
+  if (home === undefined) {
     note("The page holds no programs.");
+  } else if (unknown) {
+    ended = true;
+    // The name as typed into the address, which may not control the terminal.
+    const name = [...asked].map(shown).join("");
+    note(`There is no tutor called ${name}.\r\nPress Enter to start the menu.`);
   } else {
     start(first);
   }

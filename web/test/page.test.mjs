@@ -94,6 +94,16 @@ for (const [name, where, url] of [
   });
 }
 
+test("?run= with a name the page does not have says so, shown harmless, and Enter starts the menu", async () => {
+  const page = await open(browser, `${server.url}?run=${encodeURIComponent("qstar\x1b[2J")}`);
+  const shown = await waitForLine(page, "There is no tutor called qstar^[[2J.");
+  assert.equal(shown.lines[shown.lines.indexOf("There is no tutor called qstar^[[2J.") + 1],
+               "Press Enter to start the menu.");
+  await typeLine(page, "");
+  await menuShown(page);
+  await noErrors(page);
+});
+
 test("Backspace, Ctrl-U and Ctrl-W edit the line; control characters echo in caret form", async () => {
   const page = await open(browser, server.url);
   const [first, second, third] = screens.menu;
