@@ -201,10 +201,48 @@
     if (code >= 0x80 && code < 0xa0) return "\\x" + code.toString(16);
     return c;
   };
+  // As a terminal does: a Tab moves to the next of every eighth column,
+  // counted from where the line's echo began, and is erased by moving back
+  // over what it took. Where the echo begins is where the programs' output
+  // (and the page's notes) left the cursor, followed here as it is written,
+  // since xterm.js takes in what it is given only later.
+  let column = 0;
+  let lineStart = 0;
+  const decoder = new TextDecoder();
+  const output = (data) => {
+    terminal.write(data);
+    const text = typeof data === "string" ? data : decoder.decode(data, { stream: true });
+    for (let i = 0; i < text.length; ++i) {
+      const c = text[i];
+      if (c === "\n" || c === "\r") {
+        column = 0;
+      } else if (c === "\b") {
+        column = Math.max(0, Math.min(column, 79) - 1);
+      } else if (c === "\x1b" && text[i + 1] === "[") {
+        // A control sequence, up to its final byte: only ESC [ H moves the
+        // cursor in what the programs write.
+        i += 2;
+        while (i < text.length && !(text[i] >= "@" && text[i] <= "~")) ++i;
+        if (text[i] === "H") column = 0;
+      } else if (c >= " ") {
+        // After the 80th column the next character wraps to the next line.
+        column = column === 80 ? 1 : column + 1;
+      }
+    }
+  };
+  // The columns each character of the line takes.
+  const widths = () => {
+    let at = lineStart;
+    return editing.map((c) => {
+      const width = c === "\t" ? 8 - (at % 8) : shown(c).length;
+      at += width;
+      return width;
+    });
+  };
   const erase = () => {
+    const width = widths().pop();
     const c = editing.pop();
-    const width = shown(c).length;
-    terminal.write("\b \b".repeat(width));
+    terminal.write(c === "\t" ? "\b".repeat(width) : "\b \b".repeat(width));
   };
   const isBlank = (c) => c === " " || c === "\t";
 
@@ -243,7 +281,7 @@
       switch (c) {
         case "\r":
         case "\n":
-          terminal.write("\r\n");
+          output("\r\n");
           endLine("\n");
           break;
         case "\x7f":
@@ -262,17 +300,20 @@
             ready.push(null);
             deliver();
           } else {
+            // The program's output goes on after the line so far.
+            column = widths().reduce((sum, width) => sum + width, lineStart);
             endLine("");
           }
           break;
         case "\x03": // Ctrl-C: what was typed is dropped, the program ends
-          terminal.write("^C\r\n");
+          output("^C\r\n");
           editing = [];
           ready.length = 0;
           interrupt();
           break;
         default:
-          terminal.write(shown(c));
+          if (editing.length === 0) lineStart = column % 80;
+          terminal.write(c === "\t" ? "\t" : shown(c));
           editing.push(c);
       }
     }
@@ -309,7 +350,7 @@
   });
 
   // ---- Programs ----------------------------------------------------------
-  const note = (text) => terminal.write(`\r\n\x1b[7m${text}\x1b[0m\r\n`);
+  const note = (text) => output(`\r\n\x1b[7m${text}\x1b[0m\r\n`);
 
   const stop = () => {
     if (worker !== null) worker.terminate();
@@ -360,7 +401,7 @@
     current.onmessage = ({ data }) => {
       if (mine !== started) return;
       if (data.type === "write") {
-        terminal.write(data.bytes);
+        output(data.bytes);
       } else if (data.type === "read") {
         reading = data.size;
         deliver();

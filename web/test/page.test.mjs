@@ -104,7 +104,7 @@ test("?run= with a name the page does not have says so, shown harmless, and Ente
   await noErrors(page);
 });
 
-test("Backspace, Ctrl-U and Ctrl-W edit the line; control characters echo in caret form", async () => {
+test("Backspace, Ctrl-U and Ctrl-W edit the line; Tab moves to a tab stop; control characters echo in caret form", async () => {
   const page = await open(browser, server.url);
   const [first, second, third] = screens.menu;
   await waitForScreen(page, first.screen, first.cursor);
@@ -113,6 +113,11 @@ test("Backspace, Ctrl-U and Ctrl-W edit the line; control characters echo in car
   await control(page, "w"); // ""
   await page.keyboard.type("xy");
   await control(page, "u");
+  // A Tab goes to the next of every eighth column, and back again.
+  await page.keyboard.press("Tab");
+  const [column, line] = first.cursor;
+  await waitForScreen(page, first.screen, [column + 8 - (column % 8), line]);
+  await page.keyboard.press("Backspace");
   await page.keyboard.type("79");
   await page.keyboard.press("Backspace");
   await typeLine(page, ""); // "7"
