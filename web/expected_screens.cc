@@ -18,7 +18,7 @@
 #include "qstar/qstar_test_screens.h"
 #include "testing/terminal.h"
 #include "testing/test_support.h"
-#include "tutors/tutors_screens.h"
+#include "tutors/tutors_test_screens.h"
 
 namespace {
 
