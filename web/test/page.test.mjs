@@ -239,31 +239,48 @@ test("on a phone the 80 columns fit the screen, and on-screen keys give Enter, C
   await noErrors(page);
 });
 
-test("a program that goes wrong is named on the terminal, and Enter brings the menu back", async () => {
-  // In qstar's place a module whose start traps at once.
-  const trap = Buffer.from([
+// A module whose start runs `code` (WebAssembly instructions), to stand
+// in qstar's place.
+function moduleRunning(code) {
+  const body = [0x00, ...code, 0x0b]; // no locals, the code, its end
+  return Buffer.from([
     0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // magic, version
     0x01, 0x04, 0x01, 0x60, 0x00, 0x00, // one type: no arguments, no result
     0x03, 0x02, 0x01, 0x00, // one function of it
     0x05, 0x03, 0x01, 0x00, 0x01, // one page of memory
     0x07, 0x13, 0x02, 0x06, ...Buffer.from("memory"), 0x02, 0x00,
     0x06, ...Buffer.from("_start"), 0x00, 0x00, // the exports
-    0x0a, 0x05, 0x01, 0x03, 0x00, 0x00, 0x0b, // its code: unreachable
+    0x0a, body.length + 2, 0x01, body.length, ...body, // the code
   ]).toString("base64");
-  const page = await open(browser, `${server.url}?run=qstar`, {
-    before: (module) => {
-      let modules;
-      Object.defineProperty(window, "tutorsModules", {
-        get: () => modules,
-        set: (value) => { modules = { ...value, qstar: module }; },
-      });
-    },
-    argument: trap,
-  });
+}
+
+const openInPlaceOfQstar = (module) => open(browser, `${server.url}?run=qstar`, {
+  before: (text) => {
+    let modules;
+    Object.defineProperty(window, "tutorsModules", {
+      get: () => modules,
+      set: (value) => { modules = { ...value, qstar: text }; },
+    });
+  },
+  argument: module,
+});
+
+test("a program that goes wrong is named on the terminal, and Enter brings the menu back", async () => {
+  const page = await openInPlaceOfQstar(moduleRunning([0x00])); // unreachable
   const stopped = (line) => line.startsWith("qstar stopped: RuntimeError: ");
   const shown = await waitForLine(page, stopped, "naming the error");
   assert.equal(shown.lines[shown.lines.findIndex(stopped) + 1], "Press Enter to start the menu.");
   await typeLine(page, "");
+  await menuShown(page);
+  await noErrors(page);
+});
+
+test("a program that never ends leaves the page responsive, and Ctrl-C ends it", async () => {
+  // loop, br 0, end: for ever, in the Worker.
+  const page = await openInPlaceOfQstar(moduleRunning([0x03, 0x40, 0x0c, 0x00, 0x0b]));
+  await page.keyboard.type("typed while it runs");
+  await waitForLine(page, "typed while it runs");
+  await control(page, "c");
   await menuShown(page);
   await noErrors(page);
 });
