@@ -2,21 +2,7 @@
 // until the user declines another, then the hand-over to "menu".
 
 #include "buildbuy/break_even.h"
-#include "console/console.h"
-
-using console::clear_screen;
-using console::hand_over;
-using console::pause_for_enter;
-using console::read_number;
-using console::read_reply;
-using console::Real;
-using console::Reply;
-using console::whole_number;
-using console::write_empty_lines;
-using console::write_line;
-using console::write_number;
-using console::write_paragraph;
-using console::write_text;
+#include "console/dialogue.h"
 
 namespace {
 

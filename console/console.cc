@@ -32,11 +32,9 @@ size_t question_size = 0;
 
 constexpr std::string_view kNotANumber = "Please enter a number, such as 1.4.";
 
-// The one way the programs die: a message in one shape on standard error,
-// then the status. There is nothing left to do if standard error cannot be
-// written either.
-[[noreturn]] void fatal(int status, std::string_view what,
-                        std::string_view reason) {
+// A message in one shape on standard error. There is nothing left to do if
+// standard error cannot be written either.
+void report(std::string_view what, std::string_view reason) {
   std::string message = program_name;
   message += ": ";
   message += what;
@@ -46,6 +44,12 @@ constexpr std::string_view kNotANumber = "Please enter a number, such as 1.4.";
   system::Error ignored;
   system::write_all(system::kErrorOutput, message.data(), message.size(),
                     ignored);
+}
+
+// The one way the programs die: the message, then the status.
+[[noreturn]] void fatal(int status, std::string_view what,
+                        std::string_view reason) {
+  report(what, reason);
   std::exit(status);
 }
 
@@ -199,12 +203,26 @@ void pause_for_enter(Real& scratch) {
   }
 }
 
+void quit() {
+  flush();
+  std::exit(0);
+}
+
 void hand_over(const char* program) {
   flush();
   // Bytes read ahead belong to the next program; a file can give them back.
   system::give_back(input.buffered());
   const system::Failure failure = system::run_in_place(program);
   fatal(failure.status, std::string("cannot start ") + program, failure.reason);
+}
+
+void run_beside(const char* program) {
+  flush();
+  const bool given_back = system::give_back(input.buffered());
+  const system::Failure failure = system::run_beside(program);
+  // This program reads on: what went back to the file is read from it again.
+  if (given_back) input.forget_buffered();
+  report(std::string("cannot start ") + program, failure.reason);
 }
 
 }  // namespace console

@@ -78,6 +78,9 @@ void read_reply(std::string_view prompt, Reply& target);
 // in `scratch`, which nothing reads.
 void pause_for_enter(Real& scratch);
 
+// Writes out all output and ends the program with status 0.
+[[noreturn]] void quit();
+
 // Writes out all output, then replaces this process with `program`, found
 // through PATH as a shell finds a command, with no argument. Input that was
 // read ahead is given back first where standard input can seek. If the
@@ -85,6 +88,14 @@ void pause_for_enter(Real& scratch);
 // standard error, with exit status 127 and the reason "not found" when
 // nothing runnable by that name was found, 126 and the error otherwise.
 [[noreturn]] void hand_over(const char* program);
+
+// Writes out all output, then replaces this process with the program named
+// `program` that stands beside this one, with the suite's menu folder first
+// on PATH, so that its hand-over comes back to the menu. Input read ahead is
+// given back as by hand_over(). If it cannot be started, "<program>: cannot
+// start <name>: <reason>" goes to standard error and this returns, so the
+// caller can ask again.
+void run_beside(const char* program);
 
 }  // namespace console
 

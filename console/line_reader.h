@@ -39,6 +39,13 @@ class LineReader {
   // Bytes read from the descriptor but not yet handed out as lines.
   size_t buffered() const { return end_ - start_; }
 
+  // Drops the bytes read ahead, after they were given back to the
+  // descriptor (a file moved back), so that they are read from it again.
+  void forget_buffered() {
+    start_ = end_;
+    at_end_ = false;
+  }
+
   // Why the read failed, after kError.
   system::Error error() const { return error_; }
 

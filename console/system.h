@@ -54,8 +54,9 @@ bool write_all(int fd, const char* data, size_t size, Error& error);
 void clear_console();
 
 // Moves standard input back by `count` bytes it read ahead, where it can
-// seek (a file), so the next program reads them; elsewhere nothing.
-void give_back(size_t count);
+// seek (a file), so the next program reads them, and says whether it did;
+// elsewhere it does nothing and returns false.
+bool give_back(size_t count);
 
 // Replaces this process with `program`, found through PATH as a shell finds
 // a command, with no argument and the same standard descriptors (on Windows:
@@ -68,6 +69,12 @@ struct Failure {
   std::string reason;
 };
 Failure run_in_place(const char* program);
+
+// Replaces this process with the program named `program` that stands in the
+// same folder as this one (a name, no folder), with this suite's own menu
+// folder put first on PATH, so that the program's hand-over to "menu" comes
+// back to the suite's menu. Returns only on failure, as run_in_place() does.
+Failure run_beside(const char* program);
 
 }  // namespace console::system
 

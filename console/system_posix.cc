@@ -3,6 +3,13 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#elif defined(__FreeBSD__) || defined(__DragonFly__)
+#include <sys/sysctl.h>
+#elif defined(__linux__)
+#include <sys/auxv.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -38,6 +45,45 @@ bool wait_until_ready(int fd, short events, Error& error) {
 }
 
 bool is_not_ready(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// The path this program was started from, as the system knows it (links
+// not yet resolved), or empty.
+std::string own_path() {
+#if defined(__APPLE__)
+  char path[PATH_MAX];
+  uint32_t size = sizeof path;
+  if (::_NSGetExecutablePath(path, &size) == 0) return path;
+#elif defined(__FreeBSD__) || defined(__DragonFly__)
+  int name[] = {CTL_KERN, KERN_PROC, KERN_PROC_PATHNAME, -1};
+  char path[PATH_MAX];
+  size_t size = sizeof path;
+  if (::sysctl(name, 4, path, &size, nullptr, 0) == 0) return path;
+#elif defined(__linux__)
+  char path[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
+  if (n > 0 && static_cast<size_t>(n) < sizeof path) {
+    return std::string(path, static_cast<size_t>(n));
+  }
+  // Without /proc (a bare chroot): the path that the program was started
+  // by, which holds while the working folder is the one it started in.
+  if (const auto* started =
+          reinterpret_cast<const char*>(::getauxval(AT_EXECFN))) {
+    return started;
+  }
+#endif
+  return {};
+}
+
+// The folder this program's file stands in, every link resolved, or empty.
+std::string own_folder() {
+  const std::string path = own_path();
+  if (path.empty()) return {};
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return {};
+  std::string folder = resolved;
+  folder.erase(folder.rfind('/'));
+  return folder;
+}
 
 }  // namespace
 
@@ -100,8 +146,9 @@ bool write_all(int fd, const char* data, size_t size, Error& error) {
 
 void clear_console() {}
 
-void give_back(size_t count) {
-  if (count > 0) ::lseek(kInput, -static_cast<off_t>(count), SEEK_CUR);
+bool give_back(size_t count) {
+  return count > 0 &&
+         ::lseek(kInput, -static_cast<off_t>(count), SEEK_CUR) != -1;
 }
 
 Failure run_in_place(const char* program) {
@@ -142,6 +189,35 @@ Failure run_in_place(const char* program) {
   }
   if (denied != 0) return {126, error_text(denied)};
   return {127, "not found"};
+}
+
+Failure run_beside(const char* program) {
+  const std::string folder = own_folder();
+  if (folder.empty())
+    return {126, "cannot tell which folder this program is in"};
+  // The suite's menu folder holds a link named menu to this program, so
+  // that the one started hands over back to it. PATH cannot name a folder
+  // whose name holds its separator.
+  const std::string menu_folder =
+      folder.substr(0, folder.rfind('/')) + "/lib/operations-tutors";
+  if (menu_folder.find(':') != std::string::npos) {
+    return {126,
+            "the suite's folder name holds a colon, which PATH cannot carry"};
+  }
+  const char* path = std::getenv("PATH");
+  const std::string_view rest = path == nullptr ? "" : path;
+  if (rest.substr(0, rest.find(':')) != menu_folder) {
+    std::string first = menu_folder;
+    if (path != nullptr) first.append(":").append(rest);
+    if (::setenv("PATH", first.c_str(), 1) != 0)
+      return {126, error_text(errno)};
+  }
+  const std::string file = folder + '/' + program;
+  char* const argv[] = {const_cast<char*>(program), nullptr};
+  ::execv(file.c_str(), argv);
+  const Error error = errno;
+  if (error == ENOENT) return {127, "not found"};
+  return {126, error_text(error)};
 }
 
 }  // namespace console::system

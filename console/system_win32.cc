@@ -75,6 +75,38 @@ std::wstring wide(const char* text) {
   return result;
 }
 
+// Starts `application` with `command_line` and the same standard handles,
+// waits for it, and exits with its status, as a shell runs a command in its
+// place; returns only when it cannot be started.
+Failure start_and_wait(const std::wstring& application,
+                       std::wstring command_line) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = handle_of(kInput);
+  startup.hStdOutput = handle_of(kOutput);
+  startup.hStdError = handle_of(kErrorOutput);
+  for (const HANDLE handle :
+       {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
+    ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  }
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr,
+                        nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+    return {126, error_text(static_cast<Error>(::GetLastError()))};
+  }
+  ::CloseHandle(process.hThread);
+  // Ctrl-C now belongs to the program started; this process only waits for
+  // it, as a shell waits. (Set after the start, so that it is not
+  // inherited.)
+  ::SetConsoleCtrlHandler(nullptr, TRUE);
+  ::WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 1;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::ExitProcess(status);
+}
+
 }  // namespace
 
 std::string error_text(Error error) {
@@ -194,12 +226,12 @@ void clear_console() {
   ::SetConsoleCursorPosition(output, home);
 }
 
-void give_back(size_t count) {
+bool give_back(size_t count) {
   const HANDLE input = handle_of(kInput);
-  if (count == 0 || ::GetFileType(input) != FILE_TYPE_DISK) return;
+  if (count == 0 || ::GetFileType(input) != FILE_TYPE_DISK) return false;
   LARGE_INTEGER back;
   back.QuadPart = -static_cast<LONGLONG>(count);
-  ::SetFilePointerEx(input, back, nullptr, FILE_CURRENT);
+  return ::SetFilePointerEx(input, back, nullptr, FILE_CURRENT) != 0;
 }
 
 Failure run_in_place(const char* program) {
@@ -239,30 +271,37 @@ Failure run_in_place(const char* program) {
     command_line = L"cmd.exe /d /s /c \"\"" + found + L"\"\"";
   }
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = handle_of(kInput);
-  startup.hStdOutput = handle_of(kOutput);
-  startup.hStdError = handle_of(kErrorOutput);
-  for (const HANDLE handle :
-       {startup.hStdInput, startup.hStdOutput, startup.hStdError}) {
-    ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+  return start_and_wait(application, command_line);
+}
+
+Failure run_beside(const char* program) {
+  wchar_t path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) {
+    return {126, "cannot tell which folder this program is in"};
   }
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr,
-                        nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-    return {126, error_text(static_cast<Error>(::GetLastError()))};
+  std::wstring folder(path, length);
+  folder.erase(folder.find_last_of(L"\\/"));
+  // The suite's menu folder holds menu.exe, a copy of this program, so that
+  // the one started hands over back to it. PATH cannot name a folder whose
+  // name holds its separator.
+  const std::wstring menu_folder = folder + L"\\menu";
+  if (menu_folder.find(L';') != std::wstring::npos) {
+    return {
+        126,
+        "the suite's folder name holds a semicolon, which PATH cannot carry"};
   }
-  ::CloseHandle(process.hThread);
-  // Ctrl-C now belongs to menu; this process only waits for it, as a shell
-  // waits. (Set after the start, so that menu does not inherit it.)
-  ::SetConsoleCtrlHandler(nullptr, TRUE);
-  ::WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD status = 1;
-  ::GetExitCodeProcess(process.hProcess, &status);
-  ::ExitProcess(status);
+  const std::wstring rest = environment(L"PATH", L"");
+  if (rest.substr(0, rest.find(L';')) != menu_folder) {
+    const std::wstring first =
+        rest.empty() ? menu_folder : menu_folder + L";" + rest;
+    if (!::SetEnvironmentVariableW(L"PATH", first.c_str())) {
+      return {126, error_text(static_cast<Error>(::GetLastError()))};
+    }
+  }
+  const std::wstring file = folder + L"\\" + wide(program) + L".exe";
+  if (!is_file(file)) return {127, "not found"};
+  return start_and_wait(file, L"\"" + file + L"\"");
 }
 
 }  // namespace console::system

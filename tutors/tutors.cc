@@ -1,0 +1,47 @@
+// tutors: the suite's menu. It lists the tutors and starts the one chosen in
+// its place; each tutor's hand-over to "menu" brings it back, until the user
+// quits.
+
+#include <string>
+#include <string_view>
+
+#include "console/dialogue.h"
+#include "tutors/menu_text.h"
+#include "tutors/tutor_list.h"
+
+using tutors::kTutors;
+
+namespace {
+
+constexpr size_t kTutorCount = std::size(kTutors);
+
+Reply choice;
+
+}  // namespace
+
+int main() {
+  console::start_console("tutors");
+
+  clear_screen();
+  write_line("                              Operations Tutors");
+  write_line("");
+  for (size_t number = 1; number <= kTutorCount; ++number) {
+    write_line(tutors::menu_line(kTutors, number));
+  }
+  write_line("");
+
+  // Only a tutor's number or Q leaves the question: an Enter pressed by
+  // accident asks again. A tutor that cannot be started is named on
+  // standard error, and the question comes again.
+  for (;;) {
+    write_text("Please enter the number of a tutor, or Q to quit: ");
+    read_reply("", choice);
+    if (choice == "Q" || choice == "q") console::quit();
+    const size_t number = tutors::chosen_tutor(choice, kTutorCount);
+    if (number == 0) {
+      write_line(tutors::refusal(kTutorCount));
+      continue;
+    }
+    console::run_beside(std::string(kTutors[number - 1].name).c_str());
+  }
+}
