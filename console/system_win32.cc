@@ -281,10 +281,16 @@ Failure run_beside(const char* program) {
     return {126, "cannot tell which folder this program is in"};
   }
   std::wstring folder(path, length);
-  folder.erase(folder.find_last_of(L"\\/"));
-  // The suite's menu folder holds menu.exe, a copy of this program, so that
-  // the one started hands over back to it. PATH cannot name a folder whose
-  // name holds its separator.
+  const size_t separator = folder.find_last_of(L"\\/");
+  const bool is_menu_copy =
+      ends_with_ignoring_case(folder.substr(separator), L"\\menu.exe");
+  folder.erase(separator);
+  // The suite's menu folder holds menu.exe, a copy of this program (Windows
+  // links need rights a student may not have), so that the one started
+  // hands over back to it; started as that copy, this program finds the
+  // tutors in the folder above. PATH cannot name a folder whose name holds
+  // its separator.
+  if (is_menu_copy) folder.erase(folder.find_last_of(L"\\/"));
   const std::wstring menu_folder = folder + L"\\menu";
   if (menu_folder.find(L';') != std::wstring::npos) {
     return {

@@ -100,16 +100,17 @@ class LoneMenu {
 
 TEST(TutorsSession, TutorThatCannotBeStartedIsNamedAndAskedAgain) {
   const LoneMenu lone;
-  // qstar missing; buildbuy there but not runnable.
+  // qstar missing; buildbuy there but no program (a tutor is never run as
+  // a script).
   std::ofstream(lone.path("buildbuy")) << "not a program\n";
   std::filesystem::permissions(lone.path("buildbuy"),
-                               std::filesystem::perms::owner_read);
+                               std::filesystem::perms::owner_all);
   const Result result = run_lines(lone.path("tutors"), {"1", "2", "Q"});
   EXPECT_EQ(result.out, menu({"1"}) + kQuestion + "2\n" + kQuestion + "Q\n");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err,
             "tutors: cannot start qstar: not found\n"
-            "tutors: cannot start buildbuy: Permission denied\n");
+            "tutors: cannot start buildbuy: Exec format error\n");
 }
 
 TEST(TutorsSession, PipedTutorReadsOnWhereTheMenuStopped) {
