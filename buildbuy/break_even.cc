@@ -3,7 +3,7 @@
 namespace buildbuy {
 
 Real break_even_usage(Real fixed_cost, Real variable_cost, Real buy_price) {
-  return console::to_real(fixed_cost / (double{buy_price} - variable_cost));
+  return numbers::to_real(fixed_cost / (double{buy_price} - variable_cost));
 }
 
 }  // namespace buildbuy

@@ -2,11 +2,11 @@
 #ifndef BUILDBUY_BREAK_EVEN_H_
 #define BUILDBUY_BREAK_EVEN_H_
 
-#include "console/number.h"
+#include "numbers/number.h"
 
 namespace buildbuy {
 
-using console::Real;
+using numbers::Real;
 
 // fixed cost / (buy price - variable cost): the annual usage at which making
 // and buying cost the same. The difference is held in double, the quotient

@@ -1,29 +1,44 @@
 #include "console/console.h"
 
-#include <cstdlib>
+#include <bit>
+#include <cassert>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "console/line_reader.h"
 #include "console/system.h"
 #include "console/visible.h"
 
 namespace console {
 namespace {
 
+using numbers::format_number;
+using numbers::kMaxNumberForm;
+using numbers::parse_number;
+
 const char* program_name = "console";
 bool input_is_terminal = false;
 system::Clear clear_mode = system::Clear::kFormFeed;
 
-// Output not yet written, in a buffer of its own: the largest screen, with
-// a line written back in full, fits. It is written out only before a read,
-// and every read ends a line, so the line the cursor stands on starts
-// inside it, at `line_start`. Should it fill, it is written out early.
-constexpr size_t kCapacity = 32768;
+// Room for a line written back in full, and its line end.
+constexpr size_t kWrittenBackRoom = kMaxVisibleBytes * kMaxLineLength + 1;
+// Room for the largest screen the programs write between two reads.
+constexpr size_t kScreenRoom = 8192;
+
+// Output not yet written, in a buffer of its own. It is written out before
+// every read, and a read's written-back line goes into the emptied buffer,
+// so that line always fits whole. A screen is written out early, in parts,
+// only if it fills the buffer.
+constexpr size_t kCapacity = std::bit_ceil(kWrittenBackRoom + kScreenRoom);
+static_assert(kCapacity >= kWrittenBackRoom + kScreenRoom);
 char pending[kCapacity];
 size_t pending_size = 0;
+// Where the line the cursor stands on starts in `pending`: at 0 when the
+// buffer was written out in the middle of that line.
 size_t line_start = 0;
 
-LineReader input(system::kInput);
+std::optional<LineReader> input;
 // The last line read: trimmed where it was read whole, as kept where it was
 // too long.
 std::string_view line;
@@ -50,10 +65,11 @@ void report(std::string_view what, std::string_view reason) {
 [[noreturn]] void fatal(int status, std::string_view what,
                         std::string_view reason) {
   report(what, reason);
-  std::exit(status);
+  system::exit_process(status);
 }
 
 void flush() {
+  assert(pending_size <= kCapacity && line_start <= pending_size);
   system::Error error;
   if (!system::write_all(system::kOutput, pending, pending_size, error)) {
     // Going on would mean talking to no one, and exiting 0 would hide that
@@ -79,7 +95,10 @@ void flush() {
 }
 
 inline void append(std::string_view text) {
+  assert(pending_size <= kCapacity);
   if (text.size() > kCapacity - pending_size) return append_long(text);
+  // An empty view may have no data at all, which memcpy may not be given.
+  if (text.empty()) return;
   std::memcpy(pending + pending_size, text.data(), text.size());
   pending_size += text.size();
 }
@@ -97,24 +116,30 @@ void end_line() {
 // Reads the next line for a reader, or ends the program at end of input or a
 // read error: no question can be asked after it, so no re-asking loop spins.
 LineStatus next_line() {
+  assert(input.has_value());  // REQUIRES: start_console() was called
   flush();
-  const LineStatus status = input.read_line(line);
+  const LineStatus status = input->read_line(line);
   if (status == LineStatus::kEnd || status == LineStatus::kError) {
     end_line();
     flush();
     if (status == LineStatus::kError) {
-      fatal(1, "cannot read standard input", system::error_text(input.error()));
+      fatal(1, "cannot read standard input",
+            system::error_text(input->error()));
     }
-    std::exit(0);
+    system::exit_process(0);
   }
   if (status == LineStatus::kLine) line = trim_line(line);
-  // A terminal echoes what is typed and the Enter after it; a pipe does
-  // not. Either way Enter ended the line.
+  assert(line.size() <= kMaxLineLength);
   if (!input_is_terminal) {
-    // Each byte shows as at most four ("\xff"), and then the line end.
-    if (kCapacity - pending_size < 4 * line.size() + 1) flush();
-    pending_size += visible_form(line, pending + pending_size);
+    // A pipe does not echo: the line is written back, into the buffer that
+    // was emptied before the read.
+    assert(pending_size == 0);
+    pending_size += visible_form(line, pending);
     pending[pending_size++] = '\n';
+    assert(pending_size <= kWrittenBackRoom);
+  } else if (!input->line_ended()) {
+    // A terminal echoed the line, but no Enter ended it.
+    end_line();
   }
   line_start = pending_size;
   return status;
@@ -127,6 +152,11 @@ void start_console(const char* name) {
   const system::Start start = system::start();
   input_is_terminal = start.input_is_terminal;
   clear_mode = start.clear;
+  pending_size = 0;
+  line_start = 0;
+  question_size = 0;
+  line = {};
+  input.emplace(system::kInput);
 }
 
 void clear_screen() {
@@ -153,18 +183,6 @@ void write_line(std::string_view text) {
 
 void write_text(std::string_view text) { append(text); }
 
-void write_empty_lines(int count) {
-  for (int i = 0; i < count; ++i) end_line();
-}
-
-void write_paragraph(std::initializer_list<std::string_view> lines) {
-  for (const std::string_view text : lines) {
-    write_line(text);
-    end_line();
-  }
-  end_line();
-}
-
 void write_number(Real value) {
   char form[kMaxNumberForm];
   append(std::string_view(form, format_number(value, form)));
@@ -172,8 +190,8 @@ void write_number(Real value) {
 
 void read_number(std::string_view prompt, Real& target) {
   write_text(prompt);
-  // The line can have been written out early only if it is longer than the
-  // buffer; then its end is asked again.
+  // All of the question's line still in the buffer: the whole line, unless
+  // the buffer filled while it was written.
   question_size = pending_size - line_start;
   std::memcpy(question, pending + line_start, question_size);
   for (;;) {
@@ -205,23 +223,25 @@ void pause_for_enter(Real& scratch) {
 
 void quit() {
   flush();
-  std::exit(0);
+  system::exit_process(0);
 }
 
 void hand_over(const char* program) {
+  assert(input.has_value());  // REQUIRES: start_console() was called
   flush();
   // Bytes read ahead belong to the next program; a file can give them back.
-  system::give_back(input.buffered());
+  system::give_back(input->buffered());
   const system::Failure failure = system::run_in_place(program);
   fatal(failure.status, std::string("cannot start ") + program, failure.reason);
 }
 
 void run_beside(const char* program) {
+  assert(input.has_value());  // REQUIRES: start_console() was called
   flush();
-  const bool given_back = system::give_back(input.buffered());
+  const bool given_back = system::give_back(input->buffered());
   const system::Failure failure = system::run_beside(program);
   // This program reads on: what went back to the file is read from it again.
-  if (given_back) input.forget_buffered();
+  if (given_back) input->forget_buffered();
   report(std::string("cannot start ") + program, failure.reason);
 }
 

@@ -1,43 +1,47 @@
 // The console dialogue: every byte the programs show, every line they read,
 // and the hand-over to the next program, go through these operations.
 //
-// Output is held in a buffer and written out before every read, before the
-// hand-over and at exit, so each screen reaches the terminal in one write
-// (a screen larger than the buffer, 32 KiB, goes out in parts). A
-// descriptor left non-blocking is waited for, in both directions. A failed
-// write ends the program: "<program>: cannot write to standard output:
-// <reason>" on standard error, exit status 1. A broken pipe with SIGPIPE at
-// its default action ends the program by the signal, silently, as it ends
-// any filter; the message and status 1 come where SIGPIPE is ignored, and
-// on Windows, which has no SIGPIPE.
+// Output is held in a buffer and written out before every read, before
+// another program is started, before a clear through the Windows console
+// API and at exit, so each screen reaches the terminal in one write; a screen
+// larger than the buffer goes out in parts as the buffer fills. A descriptor
+// left non-blocking is waited for, in both directions. A failed write ends the
+// program: "<program>: cannot write to standard output: <reason>" on
+// standard error, exit status 1. A broken pipe with SIGPIPE at its default
+// action ends the program by the signal, silently, as it ends any filter;
+// the message and status 1 come where SIGPIPE is ignored, and on Windows,
+// which has no SIGPIPE.
 //
 // Readers take one line up to Enter. They drop the line end and blanks and
 // tabs at both ends. When standard input is not a terminal, a reader writes
 // the line it read and ends it, so a piped session reads like the screen;
-// control characters and bytes that are not UTF-8 are written back in a
-// visible form (visible_form()), while the line itself is kept as typed.
-// A line longer than kMaxLineLength bytes is read to its end in bounded
-// memory and counts as matching nothing. End of input at any reader ends the
-// current line and the program, with exit status 0 and no hand-over. A
-// failed read does the same with "<program>: cannot read standard input:
-// <reason>" on standard error and exit status 1.
+// every byte but printable ASCII is written back in a visible form
+// (visible.h), while the line itself is kept as typed. On a terminal, which
+// echoes what is typed, a line that end of input cut off (Ctrl-D after
+// text) is ended by the reader, so that what comes next starts a new line.
+// A line longer than kMaxLineLength bytes (line_reader.h) is read to its
+// end in bounded memory and counts as matching nothing. End of input at any
+// reader ends the current line and the program, with exit status 0 and no
+// hand-over. A failed read does the same with "<program>: cannot read
+// standard input: <reason>" on standard error and exit status 1.
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "console/line_reader.h"
-#include "console/number.h"
+#include "numbers/number.h"
 
 namespace console {
+
+using numbers::Real;
 
 // One line of text typed by the user, compared only whole.
 using Reply = std::string;
 
 // Names the program in its messages and decides once how input is echoed
-// and how the screen is cleared. Call it first.
+// and how the screen is cleared. Call it first; called again, it starts
+// afresh, with nothing buffered and nothing read.
 void start_console(const char* program_name);
 
 // Empties the screen; output goes on from the top line. On a terminal this
@@ -51,13 +55,6 @@ void write_line(std::string_view text);
 // Writes `text` at the cursor and leaves the cursor after it. `text` holds
 // no line end: a line is ended by write_line().
 void write_text(std::string_view text);
-
-// Writes `count` empty lines.
-void write_empty_lines(int count);
-
-// Writes each of `lines` as write_line() does, each followed by one empty
-// line, then one more empty line to close the paragraph.
-void write_paragraph(std::initializer_list<std::string_view> lines);
 
 // Writes `value` in the number form of number_form() at the cursor.
 void write_number(Real value);

@@ -4,6 +4,8 @@
 #define CONSOLE_DIALOGUE_H_
 
 #include "console/console.h"
+#include "console/page.h"
+#include "numbers/number.h"
 
 using console::clear_screen;
 using console::hand_over;
@@ -12,11 +14,11 @@ using console::read_number;
 using console::read_reply;
 using console::Real;
 using console::Reply;
-using console::whole_number;
 using console::write_empty_lines;
 using console::write_line;
 using console::write_number;
 using console::write_paragraph;
 using console::write_text;
+using numbers::whole_number;
 
 #endif  // CONSOLE_DIALOGUE_H_

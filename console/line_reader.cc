@@ -1,5 +1,6 @@
 #include "console/line_reader.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace console {
@@ -17,11 +18,13 @@ bool fits(const char* end, size_t length) {
 
 LineStatus LineReader::read_line(std::string_view& line) {
   line = {};
+  line_ended_ = false;
   if (sticky_ != LineStatus::kLine) return sticky_;
   bool any = false;
   bool dropped = false;
   size_t size = 0;
   for (;;) {
+    assert(start_ <= end_ && end_ <= sizeof buffer_);
     if (start_ == end_) {
       if (at_end_) break;
       const long n = system::read_some(fd_, buffer_, sizeof buffer_, error_);
@@ -49,6 +52,7 @@ LineStatus LineReader::read_line(std::string_view& line) {
     // without a copy.
     if (newline && size == 0 && fits(begin + length, length)) {
       start_ += length + 1;
+      line_ended_ = true;
       line = std::string_view(begin, length);
       return LineStatus::kLine;
     }
@@ -56,12 +60,16 @@ LineStatus LineReader::read_line(std::string_view& line) {
     // length is read in the memory of one buffer; one byte more than the
     // limit is kept, for fits().
     const size_t room = sizeof line_ - size;
+    assert(size <= sizeof line_);
     const size_t taken = length > room ? room : length;
     if (length > room) dropped = true;
     std::memcpy(line_ + size, begin, taken);
     size += taken;
     start_ += newline ? length + 1 : length;
-    if (newline) break;
+    if (newline) {
+      line_ended_ = true;
+      break;
+    }
   }
   if (!any) {
     sticky_ = LineStatus::kEnd;

@@ -10,8 +10,14 @@
 namespace console {
 
 // The longest line kept, in bytes, not counting its line end (LF or CR LF);
-// the rest of a longer line is read and discarded.
-inline constexpr size_t kMaxLineLength = 4096;
+// the rest of a longer line is read and discarded. Every buffer that holds
+// a line, or a line written back, takes its size from this one value; a
+// build may set another with TUTORS_MAX_LINE_LENGTH.
+#ifndef TUTORS_MAX_LINE_LENGTH
+#define TUTORS_MAX_LINE_LENGTH 4096
+#endif
+inline constexpr size_t kMaxLineLength = TUTORS_MAX_LINE_LENGTH;
+static_assert(kMaxLineLength > 0);
 
 enum class LineStatus {
   kLine,     // a whole line, its line end dropped
@@ -36,6 +42,11 @@ class LineReader {
   // `line`.
   LineStatus read_line(std::string_view& line);
 
+  // Whether the last line handed out was ended by its line end; false for
+  // a last line that end of input cut off (on a terminal, Ctrl-D after
+  // text), which leaves the cursor right after it.
+  bool line_ended() const { return line_ended_; }
+
   // Bytes read from the descriptor but not yet handed out as lines.
   size_t buffered() const { return end_ - start_; }
 
@@ -53,6 +64,7 @@ class LineReader {
   int fd_;
   LineStatus sticky_ = LineStatus::kLine;
   bool at_end_ = false;
+  bool line_ended_ = false;
   system::Error error_ = 0;
   size_t start_ = 0;
   size_t end_ = 0;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -192,6 +194,19 @@ TEST(TrimLine, DropsCarriageReturnAndBlanksAtBothEnds) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(trim_line(c.line), c.trimmed) << '"' << c.line << '"';
+  }
+}
+
+TEST(LineLimit, IsTheOneTheDocumentsState) {
+  // The limit is one constant; the manual page and the README say it in
+  // words, and must say the same.
+  const std::string stated = std::to_string(kMaxLineLength) + " bytes";
+  for (const char* document : {"qstar/qstar.1", "README.md"}) {
+    std::ifstream file(std::string(TUTORS_SOURCE_DIR) + "/" + document);
+    ASSERT_TRUE(file) << document;
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(stated), std::string::npos) << document;
   }
 }
 

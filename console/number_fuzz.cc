@@ -14,15 +14,15 @@
 #include <string_view>
 #include <version>
 
-#include "console/number.h"
+#include "numbers/number.h"
 #include "testing/number_form.h"
 
 namespace {
 
-using console::number_form;
-using console::parse_number;
-using console::Real;
-using console::whole_number;
+using numbers::number_form;
+using numbers::parse_number;
+using numbers::Real;
+using numbers::whole_number;
 
 [[noreturn]] void fail(const char* what, std::string_view text) {
   std::fprintf(stderr, "%s: \"%.*s\"\n", what, static_cast<int>(text.size()),
@@ -83,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const auto& [what, got] :
            {std::pair{"parse_number differs from from_chars", value},
             std::pair{"the own conversion differs from from_chars",
-                      console::nearest_real(text)}}) {
+                      numbers::nearest_real(text)}}) {
         if (!got || std::memcmp(&*got, &reference, sizeof(Real)) != 0) {
           fail(what, text);
         }
       }
     } else if (result.ec == std::errc::result_out_of_range &&
-               beyond_range(text) && console::nearest_real(text)) {
+               beyond_range(text) && numbers::nearest_real(text)) {
       fail("the own conversion took a value beyond range", text);
     }
   }

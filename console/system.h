@@ -1,6 +1,8 @@
 // What the console layer needs from the operating system, one file per
-// platform behind this header: system_posix.cc and system_win32.cc. Nothing
-// here buffers, formats or decides what the user sees; console.cc does.
+// platform behind this header: system_posix.cc and system_win32.cc, and
+// system_fake.cc, which the console layer's own tests put in their place.
+// Nothing here buffers, formats or decides what the user sees; console.cc
+// does.
 #ifndef CONSOLE_SYSTEM_H_
 #define CONSOLE_SYSTEM_H_
 
@@ -26,6 +28,14 @@ enum class Clear {
   kEscape,      // a terminal that takes ESC [ H ESC [ 2 J
   kConsoleApi,  // a Windows console without escape sequences: clear_console()
 };
+
+// The one rule for how a screen is cleared, on every platform: the form
+// feed unless standard output is a terminal and `term` (TERM, or null when
+// it is unset) names one that can clear, that is, is set, not empty and
+// not "dumb"; then the escape sequence where the terminal takes it, and the
+// console API where it does not (an old Windows console). A Windows
+// console, which sets no TERM, stands for itself where TERM is unset.
+Clear clear_for(bool output_is_terminal, const char* term, bool takes_escapes);
 
 // Looks at the standard descriptors once, for the rest of the run: whether
 // input is a terminal (so it echoes what is typed), and how to clear the
@@ -75,6 +85,10 @@ Failure run_in_place(const char* program);
 // folder put first on PATH, so that the program's hand-over to "menu" comes
 // back to the suite's menu. Returns only on failure, as run_in_place() does.
 Failure run_beside(const char* program);
+
+// Ends the program with `status`, after the C library's own end-of-program
+// work: the one way the console layer ends a program.
+[[noreturn]] void exit_process(int status);
 
 }  // namespace console::system
 

@@ -92,17 +92,11 @@ std::string error_text(Error error) { return std::strerror(error); }
 Start start() {
   Start start{};
   start.input_is_terminal = ::isatty(kInput) == 1;
-  // A terminal that cannot clear (an editor's shell buffer, an IDE's pane)
-  // would show the escape sequence as garbage; it gets the form feed that
-  // marks a new screen in a transcript.
   // TERM matters only on a terminal, and is looked up only there.
-  start.clear = Clear::kFormFeed;
-  if (::isatty(kOutput) == 1) {
-    const char* term = std::getenv("TERM");
-    if (term != nullptr && *term != '\0' && std::string_view(term) != "dumb") {
-      start.clear = Clear::kEscape;
-    }
-  }
+  const bool output_is_terminal = ::isatty(kOutput) == 1;
+  start.clear =
+      clear_for(output_is_terminal,
+                output_is_terminal ? std::getenv("TERM") : nullptr, true);
   return start;
 }
 
@@ -219,5 +213,7 @@ Failure run_beside(const char* program) {
   if (error == ENOENT) return {127, "not found"};
   return {126, error_text(error)};
 }
+
+void exit_process(int status) { std::exit(status); }
 
 }  // namespace console::system

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,30 @@ bool ends_with_ignoring_case(const std::wstring& text, const wchar_t* end) {
                                 static_cast<int>(tail.size()), tail.c_str(),
                                 static_cast<int>(tail.size()),
                                 TRUE) == CSTR_EQUAL;
+}
+
+// The files CreateProcess starts itself, or through cmd.exe.
+bool is_startable(const std::wstring& extension) {
+  for (const wchar_t* startable : {L".COM", L".EXE", L".BAT", L".CMD"}) {
+    if (extension.size() == 4 &&
+        ends_with_ignoring_case(extension, startable)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool is_batch(const std::wstring& path) {
+  return ends_with_ignoring_case(path, L".bat") ||
+         ends_with_ignoring_case(path, L".cmd");
+}
+
+// Whether cmd.exe, given `path` inside double quotes, runs that path as it
+// stands. Quotes keep & | < > ( ) ^ and blanks literal, but not the % of
+// %NAME% nor the ! of !NAME! under delayed expansion, and a quote or a line
+// end inside would end the quoting.
+bool cmd_takes_literally(const std::wstring& path) {
+  return path.find_first_of(L"%!\"\r\n") == std::wstring::npos;
 }
 
 std::wstring wide(const char* text) {
@@ -159,17 +184,22 @@ Start start() {
   Start start{};
   input_is_console = is_console(handle_of(kInput));
   start.input_is_terminal = input_is_console;
-  start.clear = Clear::kFormFeed;
   const HANDLE output = handle_of(kOutput);
-  DWORD mode;
-  if (output != INVALID_HANDLE_VALUE && ::GetConsoleMode(output, &mode)) {
-    // A console of Windows 10 and later takes the same escape sequences as
-    // a terminal once asked to; an older one is cleared through its API.
-    start.clear =
-        ::SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)
-            ? Clear::kEscape
-            : Clear::kConsoleApi;
-  }
+  const bool output_is_console = is_console(output);
+  // A console of Windows 10 and later takes the same escape sequences as
+  // a terminal once asked to; an older one is cleared through its API.
+  DWORD mode = 0;
+  const bool takes_escapes =
+      output_is_console && ::GetConsoleMode(output, &mode) &&
+      ::SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+  // A Windows console sets no TERM of its own: where it is unset, the
+  // console is the terminal, and its mode says how it clears. Where TERM is
+  // set (an editor's shell, a Unix-like environment), it decides as on
+  // every platform, so "dumb" gets the form feed.
+  const char* term = std::getenv("TERM");
+  start.clear = clear_for(output_is_console,
+                          term != nullptr ? term : "windows-console",
+                          takes_escapes);
   return start;
 }
 
@@ -236,35 +266,49 @@ bool give_back(size_t count) {
 
 Failure run_in_place(const char* program) {
   // Found as PowerShell finds a command: through PATH, each folder with
-  // each extension of PATHEXT, and never in the working folder first, as
-  // cmd.exe and a bare CreateProcess would look, so that a file left there
-  // cannot run in its place.
+  // each extension of PATHEXT that names a file Windows can start, and
+  // never in the working folder first, as cmd.exe and a bare CreateProcess
+  // would look, so that a file left there cannot run in its place. An
+  // extension PATHEXT adds for a file another program opens (.JS, .VBS)
+  // is passed over: such a file cannot be started in this one's place.
   const std::wstring name = wide(program);
-  const std::vector<std::wstring> extensions =
-      split(environment(L"PATHEXT", L".COM;.EXE;.BAT;.CMD"));
+  std::vector<std::wstring> extensions;
+  for (const std::wstring& extension :
+       split(environment(L"PATHEXT", L".COM;.EXE;.BAT;.CMD"))) {
+    if (is_startable(extension)) extensions.push_back(extension);
+  }
+  Failure passed_over{127, "not found"};
   std::wstring found;
-  for (const std::wstring& folder : split(environment(L"PATH", L""))) {
+  for (std::wstring folder : split(environment(L"PATH", L""))) {
+    // cmd takes the quotes off an entry such as "C:\Program Files\Suite".
+    std::erase(folder, L'"');
+    if (folder.empty()) continue;
     for (const std::wstring& extension : extensions) {
       std::wstring candidate = folder;
       if (candidate.back() != L'\\' && candidate.back() != L'/') {
         candidate += L'\\';
       }
       candidate += name + extension;
-      if (is_file(candidate)) {
-        found = candidate;
-        break;
+      if (!is_file(candidate)) continue;
+      if (is_batch(candidate) && !cmd_takes_literally(candidate)) {
+        // cmd would read the path again, %NAME% and !NAME! included, and
+        // start some other file, or none: this one is passed over.
+        passed_over = {126, "its path has characters cmd.exe would change"};
+        continue;
       }
+      found = candidate;
+      break;
     }
     if (!found.empty()) break;
   }
-  if (found.empty()) return {127, "not found"};
+  if (found.empty()) return passed_over;
 
   // A batch file runs in the command interpreter, named by its full path in
-  // the system folder rather than looked up.
+  // the system folder rather than looked up. With /s, cmd takes off the
+  // outer quotes and runs the quoted path as it stands.
   std::wstring application = found;
   std::wstring command_line = L"\"" + found + L"\"";
-  if (ends_with_ignoring_case(found, L".bat") ||
-      ends_with_ignoring_case(found, L".cmd")) {
+  if (is_batch(found)) {
     wchar_t folder[MAX_PATH];
     const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
     application = std::wstring(folder, length) + L"\\cmd.exe";
@@ -309,5 +353,7 @@ Failure run_beside(const char* program) {
   if (!is_file(file)) return {127, "not found"};
   return start_and_wait(file, L"\"" + file + L"\"");
 }
+
+void exit_process(int status) { std::exit(status); }
 
 }  // namespace console::system

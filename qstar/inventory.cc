@@ -4,7 +4,7 @@
 
 namespace qstar {
 
-using console::to_real;
+using numbers::to_real;
 
 Real carrying_cost_per_unit(Real carrying_rate, Real unit_price,
                             Real extra_unit_cost) {

@@ -4,11 +4,11 @@
 #ifndef QSTAR_INVENTORY_H_
 #define QSTAR_INVENTORY_H_
 
-#include "console/number.h"
+#include "numbers/number.h"
 
 namespace qstar {
 
-using console::Real;
+using numbers::Real;
 
 // (rate x price) + extra: the annual cost of holding one unit.
 Real carrying_cost_per_unit(Real carrying_rate, Real unit_price,

@@ -8,7 +8,7 @@
 namespace qstar {
 namespace {
 
-using console::whole_number;
+using numbers::whole_number;
 
 constexpr Real kInf = std::numeric_limits<Real>::infinity();
 

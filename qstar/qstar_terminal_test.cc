@@ -69,4 +69,25 @@ TEST(QstarTerminal, WholeSessionScreenByScreen) {
   EXPECT_EQ(asked[1], started);
 }
 
+TEST(QstarTerminal, LineEndedByEndOfInputIsEnded) {
+  // Text and Ctrl-D twice: the terminal hands over the text with no line
+  // end, and nothing on the screen ends its line; the program does, so the
+  // next question starts a line of its own. The end of input then ends the
+  // program at that question.
+  Terminal terminal("exec " + program_path("qstar"));
+  terminal.answer_at(kPage1 + kPause, "");
+  terminal.answer_at(kClear + kPage2 + kPause, "");
+  terminal.answer_at(kClear + kPage3 + kPause, "");
+  const std::string data = data_entry("12", "", "");
+  const std::vector<std::string> asked_demand =
+      testing_support::screen_of(through(data, kDemandQuestion));
+  ASSERT_EQ(terminal.wait_for_screen(asked_demand), asked_demand);
+  terminal.type_keys("12", {"C-d", "C-d"});
+  const std::string next = "Please enter the cost of placing an order:";
+  const std::vector<std::string> shown = terminal.wait_for_line(next);
+  const auto asked = std::find(shown.begin(), shown.end(), next);
+  ASSERT_NE(asked, shown.begin()) << Terminal::show(shown);
+  EXPECT_EQ(asked[-1], kDemandQuestion + "12") << Terminal::show(shown);
+}
+
 }  // namespace

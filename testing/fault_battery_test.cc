@@ -260,8 +260,8 @@ TEST(FaultBattery, LineLimitDoesNotCountTheLineEnd) {
 
 TEST(FaultBattery, WrittenBackAnswersCannotControlTheTerminal) {
   // Answers from a file: what they would do to whoever reads the output.
-  // Each is refused as a number and shown in a visible form; printable
-  // UTF-8 is shown as typed.
+  // Each is refused as a number and shown in a visible form; so is every
+  // byte of UTF-8, which can carry a C1 control's value.
   const struct {
     const char* what;
     std::string line;
@@ -287,11 +287,15 @@ TEST(FaultBattery, WrittenBackAnswersCannotControlTheTerminal) {
        "2J",
        "\\x9b2J"},
       {"bytes that are not UTF-8", "400\xff\xc0\xaf", "400\\xff\\xc0\\xaf"},
+      {"an 8-bit CSI inside well-formed UTF-8 (U+201B)",
+       "\xe2\x80\x9b"
+       "2J",
+       "\\xe2\\x80\\x9b2J"},
       {"printable UTF-8",
        "\xe2\x82\xac"
        "400 \xc3\xa9t\xc3\xa9",
-       "\xe2\x82\xac"
-       "400 \xc3\xa9t\xc3\xa9"},
+       "\\xe2\\x82\\xac"
+       "400 \\xc3\\xa9t\\xc3\\xa9"},
   };
   for (const Program& program : kPrograms) {
     const std::vector<std::string>& answers = program.simple;
@@ -531,6 +535,12 @@ TEST(FaultBattery, MenuOnWindows) {
   std::filesystem::create_directories(folder + "/none");
   std::filesystem::create_directories(folder + "/working");
   std::filesystem::copy_file(stand_in, folder + "/working/menu.exe");
+  // A batch file whose path cmd.exe would expand (%OS% is Windows_NT), and
+  // the one it would run in its place.
+  make("p%OS%q/menu.bat", "@echo [p%%OS%%q started]\r\n");
+  make("pWindows_NTq/menu.bat", "@echo [pWindows_NTq started]\r\n");
+  // A file PATHEXT names (wine's has .JS) that cannot be started itself.
+  make("script/menu.js", "WScript.Echo('menu.js');\n");
   const struct {
     const char* what;
     std::string path, working;
@@ -551,6 +561,13 @@ TEST(FaultBattery, MenuOnWindows) {
        ""},
       {"not a program", folder + "/broken", "", 126, "",
        "cannot start menu: Exec format error"},
+      {"a batch file whose path cmd would change", folder + "/p%OS%q", "", 126,
+       "", "cannot start menu: its path has characters cmd.exe would change"},
+      {"passed over for the next", folder + "/p%OS%q:" + folder + "/exe", "", 0,
+       kMenuStarted, ""},
+      {"menu.js before menu.exe", folder + "/script:" + folder + "/exe", "", 0,
+       kMenuStarted, ""},
+      {"a quoted entry", "\"" + folder + "/exe\"", "", 0, kMenuStarted, ""},
   };
   for (const Program& program : kPrograms) {
     const std::vector<std::string>& answers = program.simple;

@@ -114,6 +114,14 @@ void Terminal::type_line(const std::string& text) {
   tmux({"send-keys", "Enter"});
 }
 
+void Terminal::type_keys(const std::string& text,
+                         const std::vector<std::string>& keys) {
+  if (!text.empty()) tmux({"send-keys", "-l", text});
+  std::vector<std::string> arguments = {"send-keys"};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  tmux(arguments);
+}
+
 std::vector<std::string> Terminal::screen() const {
   const std::string text = tmux({"capture-pane", "-p"});
   std::vector<std::string> lines;

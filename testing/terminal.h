@@ -33,6 +33,10 @@ class Terminal {
   // Types `text` and then Enter.
   void type_line(const std::string& text);
 
+  // Types `text`, then the keys named in `keys` as tmux names them ("C-d"),
+  // and no Enter.
+  void type_keys(const std::string& text, const std::vector<std::string>& keys);
+
   // The 24 lines the terminal shows now, trailing blanks dropped.
   std::vector<std::string> screen() const;
 

@@ -4,13 +4,18 @@
 // in integer arithmetic, so every halfway case rounds to even as from_chars
 // rounds it, and no locale is consulted.
 
+#include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string_view>
 
-#include "console/number.h"
+#include "numbers/decimal.h"
+#include "numbers/number.h"
 
-namespace console {
+namespace numbers {
 namespace {
 
 // The significant digits kept. Every value halfway between two Reals has at
@@ -148,67 +153,35 @@ Real nearest(const Big& digits, int power) {
 }  // namespace
 
 std::optional<Real> nearest_real(std::string_view text) {
-  size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  const std::optional<Decimal> decimal = scan_decimal(text);
+  assert(decimal.has_value());  // REQUIRES: the text follows the grammar
+  if (!decimal) return std::nullopt;
+  if (decimal->beyond_every_real()) return std::nullopt;
+  if (decimal->below_every_real())
+    return decimal->negative ? -Real{0} : Real{0};
 
   // The significant digits as one integer, and the power of ten of its last
   // digit.
   Big digits;
   int kept = 0;
-  bool more = false;     // a nonzero digit past the kept ones
-  long point_shift = 0;  // fraction digits kept, or integer digits not
-  bool in_fraction = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '.') {
-      in_fraction = true;
-      continue;
-    }
-    if (c < '0' || c > '9') break;
-    if (kept == 0 && c == '0') {
-      if (in_fraction) ++point_shift;  // a leading zero of the fraction
-      continue;
-    }
+  bool more = false;  // a nonzero digit past the kept ones
+  for (const char c : decimal->significand) {
+    if (c == '.') continue;
     if (kept < kKeptDigits) {
       digits.multiply_add(10, static_cast<uint32_t>(c - '0'));
       ++kept;
-      if (in_fraction) ++point_shift;
     } else {
       more = more || c != '0';
-      if (!in_fraction) --point_shift;
     }
   }
-  long exponent = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    bool exponent_negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-      exponent_negative = text[i++] == '-';
-    }
-    for (; i < text.size(); ++i) {
-      // Far outside the range of a Real, more digits change nothing.
-      if (exponent < 100'000'000) exponent = exponent * 10 + (text[i] - '0');
-    }
-    if (exponent_negative) exponent = -exponent;
-  }
-
-  const Real zero = negative ? -Real{0} : Real{0};
-  if (kept == 0) return zero;
-  long power = exponent - point_shift;  // of the last kept digit
-  const long leading = power + kept - 1;
-  // 10^39 and above is beyond every Real; below 10^-46 nothing rounds up
-  // to the least one (about 1.4e-45).
-  if (leading >= 39) return std::nullopt;
-  if (leading < -46) return zero;
-
+  int64_t power = decimal->leading_power() - (kept - 1);
   if (more) {
     digits.multiply_add(10, 1);
     --power;
   }
   const Real value = nearest(digits, static_cast<int>(power));
   if (std::isinf(value)) return std::nullopt;
-  return negative ? -value : value;
+  return decimal->negative ? -value : value;
 }
 
-}  // namespace console
+}  // namespace numbers

@@ -1,14 +1,14 @@
 // The numbers the programs read, compute and show, and the pure rules that
 // turn text into a number and a number into text.
-#ifndef CONSOLE_NUMBER_H_
-#define CONSOLE_NUMBER_H_
+#ifndef NUMBERS_NUMBER_H_
+#define NUMBERS_NUMBER_H_
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace numbers {
 
 // Every quantity entered, every constant and every stored result.
 using Real = float;
@@ -23,10 +23,10 @@ using Real = float;
 std::optional<Real> parse_number(std::string_view text);
 
 // The conversion parse_number() makes where the C++ library has no
-// std::from_chars for float, and the same result: `text`, which must follow
-// parse_number()'s grammar and not be empty, rounded once to the nearest
-// `Real`, ties to even, in every locale; zero of its sign for a value too
-// small. Returns nothing for a value beyond the range of a `Real`.
+// std::from_chars for float, and the same result: `text` rounded once to
+// the nearest `Real`, ties to even, in every locale; zero of its sign for a
+// value too small. Returns nothing for a value beyond the range of a `Real`.
+// REQUIRES: `text` follows parse_number()'s grammar and is not empty.
 std::optional<Real> nearest_real(std::string_view text);
 
 // Rounds to the nearest whole value, halves away from zero, without passing
@@ -52,6 +52,6 @@ size_t format_number(Real value, char* out);
 // range. NaN stays NaN.
 Real to_real(double value);
 
-}  // namespace console
+}  // namespace numbers
 
-#endif  // CONSOLE_NUMBER_H_
+#endif  // NUMBERS_NUMBER_H_

@@ -1,5 +1,6 @@
-#include "console/number.h"
+#include "numbers/number.h"
 
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -7,10 +8,10 @@
 #include <system_error>
 #include <version>
 
-namespace console {
-namespace {
+#include "numbers/decimal.h"
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+namespace numbers {
+namespace {
 
 // The nearest Real to `text`, which follows the grammar.
 std::optional<Real> convert(std::string_view text) {
@@ -26,6 +27,8 @@ std::optional<Real> convert(std::string_view text) {
     // one, are the library's own conversion's to tell.
     return nearest_real(text);
   }
+  // The grammar was checked, so from_chars takes all of it.
+  assert(error == std::errc{} && end == text.data() + text.size());
   if (error != std::errc{} || end != text.data() + text.size()) {
     return std::nullopt;
   }
@@ -40,61 +43,32 @@ std::optional<Real> convert(std::string_view text) {
 
 std::optional<Real> parse_number(std::string_view text) {
   if (text.empty()) return Real{0};
-
-  // One pass checks the grammar, rather than leaving it to from_chars,
-  // which would also take "inf", "nan" and a number followed by anything,
-  // and gathers the significant digits and their power of ten.
-  const char* at = text.data();
-  const char* const end = at + text.size();
-  const bool negative = *at == '-';
-  if (*at == '+' || *at == '-') ++at;
-  uint32_t digits = 0;
-  int significant = 0;
-  int power = 0;
-  bool any = false;
-  bool fraction = false;
-  for (; at != end; ++at) {
-    if (*at == '.' && !fraction) {
-      fraction = true;
-      continue;
-    }
-    if (!is_digit(*at)) break;
-    any = true;
-    if (fraction) --power;
-    if (digits == 0 && *at == '0') continue;  // a leading zero
-    if (++significant <= 7)
-      digits = digits * 10 + static_cast<uint32_t>(*at - '0');
-  }
-  if (!any) return std::nullopt;
-  int exponent = 0;
-  if (at != end && (*at == 'e' || *at == 'E')) {
-    ++at;
-    const bool down = at != end && *at == '-';
-    if (at != end && (*at == '+' || *at == '-')) ++at;
-    const char* const first = at;
-    for (; at != end && is_digit(*at); ++at) {
-      // Far outside the range of a Real, more digits change nothing here.
-      if (exponent < 10'000) exponent = exponent * 10 + (*at - '0');
-    }
-    if (at == first) return std::nullopt;
-    if (down) exponent = -exponent;
-  }
-  if (at != end) return std::nullopt;
+  // The grammar is checked here rather than left to from_chars, which
+  // would also take "inf", "nan" and a number followed by anything.
+  const std::optional<Decimal> decimal = scan_decimal(text);
+  if (!decimal) return std::nullopt;
 
   // Most answers are a few digits with a point: "400", "0.25", "1.4".
   // Seven significant digits or fewer are an exact Real, and so is every
   // power of ten up to 10^10 (5^10 < 2^24), so one multiplication or
   // division of the two rounds correctly, at a fraction of the cost of the
   // general conversion.
-  power += exponent;
-  if (significant <= 7 && power >= -10 && power <= 10) {
+  if (decimal->digits <= 7 && decimal->power >= -10 && decimal->power <= 10) {
     static constexpr Real kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                        1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    uint32_t digits = 0;
+    for (const char c : decimal->significand) {
+      if (c != '.') digits = digits * 10 + static_cast<uint32_t>(c - '0');
+    }
     const auto whole = static_cast<Real>(digits);
+    const auto power = static_cast<int>(decimal->power);
     const Real value =
         power >= 0 ? whole * kPowers[power] : whole / kPowers[-power];
-    return negative ? -value : value;
+    return decimal->negative ? -value : value;
   }
+  if (decimal->beyond_every_real()) return std::nullopt;
+  if (decimal->below_every_real())
+    return decimal->negative ? -Real{0} : Real{0};
   return convert(text);
 }
 
@@ -146,4 +120,4 @@ Real to_real(double value) {
   return static_cast<Real>(value);
 }
 
-}  // namespace console
+}  // namespace numbers

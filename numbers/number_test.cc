@@ -1,4 +1,4 @@
-#include "console/number.h"
+#include "numbers/number.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace console {
+namespace numbers {
 namespace {
 
 constexpr Real kInf = std::numeric_limits<Real>::infinity();
@@ -184,6 +184,36 @@ TEST(ParseNumber, RefusesWhatIsNotOneNumber) {
   EXPECT_FALSE(parse_number(std::string(1, '\0')).has_value());
 }
 
+TEST(ParseNumber, ExponentIsNeverCutShortByTheLengthOfTheDigits) {
+  // Digits far past any line length, against an exponent that brings the
+  // value back near 1 only if it were read in full or not at all.
+  const std::string zeros(100'005, '0');
+  const struct {
+    std::string text;
+    std::optional<Real> value;
+  } cases[] = {
+      // 10^-100006 x 10^100000 = 1e-6: near the exponent's own bound.
+      {"0." + zeros + "1e100000", 1e-6f},
+      // 10^-100006 x 10^1000000 = 1e899994: beyond every Real.
+      {"0." + zeros + "1e1000000", std::nullopt},
+      {"0." + zeros + "1e99999999999999999999999", std::nullopt},
+      // 10^100005 x 10^-100005 = 1.
+      {"1" + zeros + "e-100005", 1.0f},
+      {"1" + zeros + "e-100000", 1e5f},
+      {"1" + zeros + "e-1000000", 0.0f},
+      {"1" + zeros + "e-99999999999999999999999", 0.0f},
+      // 10^-10006 x 10^100000 = 1e89994, whatever bound the exponent has.
+      {"0." + std::string(10'005, '0') + "1e100000", std::nullopt},
+      {"0." + std::string(10'005, '0') + "1e10006", 1.0f},
+  };
+  for (const auto& c : cases) {
+    const std::string shown =
+        c.text.substr(0, 20) + "..." + c.text.substr(c.text.size() - 30);
+    EXPECT_EQ(parse_number(c.text), c.value) << shown;
+    EXPECT_EQ(nearest_real(c.text), c.value) << shown;
+  }
+}
+
 struct Rounded {
   Real value;
   Real whole;
@@ -269,4 +299,4 @@ TEST(ToReal, RoundsOnceAndOverflowsToInfinity) {
 }
 
 }  // namespace
-}  // namespace console
+}  // namespace numbers
