@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "buildbuy/buildbuy_screens.h"
+#include "buildbuy/buildbuy_test_screens.h"
 #include "testing/session.h"
+#include "testing/test_support.h"
 
 namespace {
 

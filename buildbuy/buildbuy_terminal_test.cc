@@ -6,20 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "buildbuy/buildbuy_screens.h"
+#include "buildbuy/buildbuy_test_screens.h"
 #include "testing/session.h"
 #include "testing/terminal.h"
+#include "testing/test_support.h"
 
 namespace {
 
 using namespace buildbuy_screens;  // NOLINT: the screens are the vocabulary
 using testing_support::kMenuStarted;
 using testing_support::program_path;
+using testing_support::shell_word;
 using testing_support::Terminal;
 using testing_support::through;
 
 TEST(BuildbuyTerminal, PageDataScreenAndVerdicts) {
-  Terminal terminal("echo earlier output; exec " + program_path("buildbuy"));
+  Terminal terminal("echo earlier output; exec " +
+                    shell_word(program_path("buildbuy")));
   // The page fills the cleared screen, its pause on the 24th line.
   terminal.answer_at(kPage, "");
 

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "console/line_reader.h"
-#include "qstar/qstar_screens.h"
+#include "qstar/qstar_test_screens.h"
 #include "testing/session.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ TEST(QstarSession, RefusedNumberIsAskedForAgain) {
 TEST(QstarSession, PausesTakeAnyLine) {
   // Nothing reads what a pause reads: a number, text, a line too long to
   // keep and a value beyond range all leave the page alike.
-  const std::string too_long(5000, '9');
+  const std::string too_long(console::kMaxLineLength + 1, '9');
   Result result = run_lines(program_path("qstar"), {"7", "abc", too_long, "400",
                                                     "25", "K", "2", "N", "N"});
   expect_session(

@@ -6,21 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "qstar/qstar_screens.h"
+#include "qstar/qstar_test_screens.h"
 #include "testing/session.h"
 #include "testing/terminal.h"
+#include "testing/test_support.h"
 
 namespace {
 
 using namespace qstar_screens;  // NOLINT: the screens are the vocabulary here
 using testing_support::kMenuStarted;
 using testing_support::program_path;
+using testing_support::shell_word;
 using testing_support::Terminal;
 using testing_support::through;
 
 TEST(QstarTerminal, WholeSessionScreenByScreen) {
   Terminal terminal("printf 'earlier output\\nstays above page 1\\n'; exec " +
-                    program_path("qstar"));
+                    shell_word(program_path("qstar")));
   // Page 1 below what the terminal showed, the pause on line 23.
   const std::string before = "earlier output\nstays above page 1\n";
   terminal.answer_at(before + kPage1 + kPause, "");

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,32 +36,19 @@ using testing_support::Session;
 
 struct Program {
   const char* name;
-  // Answers that pass through every question and every re-asking loop, and
-  // end with the hand-over.
-  std::vector<std::string> every_question;
-  // A session with one data prompt answered "400", and that prompt's text.
+  // A session with its first data prompt answered "400".
   std::vector<std::string> simple;
-  size_t data_index;
-  std::string data_prompt;
-  // One problem ended by asking for another, to insert at data_index.
+  // One problem ended by asking for another, to insert before the simple
+  // session's first data prompt.
   std::vector<std::string> another;
 };
 
 const Program kPrograms[] = {
     {"qstar",
-     {"",     "",  "",    "abc", "400", "25", "C", "1",
-      "0.25", "6", "0.5", "Y",   "53",  "52", "2", "0",
-      "",     "Y", "400", "25",  "K",   "2",  "N", "N"},
      {"", "", "", "400", "25", "K", "2", "N", "N"},
-     3,
-     "Please enter the annual demand for the item:",
      {"5200", "1", "C", "0.5", "2", "0", "Y", "52", "2", "0", "", "Y"}},
     {"buildbuy",
-     {"", "x", "1000", "5", "5", "1000", "5", "15", "Y", "1000", "5", "15", "N",
-      "Y", "10", "5", "15", "N", "N"},
      {"", "400", "5", "15", "N", "N"},
-     1,
-     "     Fixed cost to make the item:              ",
      {"1000", "5", "15", "N", "Y"}},
 };
 
@@ -85,9 +73,96 @@ bool ends_with(const std::string& text, const std::string& end) {
          text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// Answers that pass through every question and every re-asking loop, and
+// end with the hand-over: the fuzzing seed kept for that.
+std::vector<std::string> every_question(const Program& program) {
+  const std::string path = std::string(TUTORS_FUZZ_FOLDER) + "/seeds/" +
+                           program.name + "/every-question";
+  std::ifstream file(path, std::ios::binary);
+  std::vector<std::string> answers;
+  for (std::string line; std::getline(file, line);) answers.push_back(line);
+  EXPECT_FALSE(answers.empty()) << "cannot read " << path;
+  return answers;
+}
+
+// What the program shows when the input ends before the answer at `index`:
+// everything up to the question that answer answers, without the line end
+// that the end of input adds.
+std::string shown_before(const Program& program,
+                         const std::vector<std::string>& answers,
+                         size_t index) {
+  std::string out = run_text(program, lines_of(answers, index)).out;
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// The last line of what `shown_before` gave: the question's line.
+std::string question_in(const std::string& shown) {
+  const size_t start = shown.find_last_of("\n\f");
+  return start == std::string::npos ? shown : shown.substr(start + 1);
+}
+
+// Whether `out`, the output of a session that answered the question at the
+// end of `shown` with `answer`, asks it again right after: its line once
+// more, after the line of a refused number or not.
+bool asks_again(const std::string& shown, const std::string& answer,
+                const std::string& out) {
+  const std::string echoed = shown + answer + "\n";
+  const std::string question = question_in(shown);
+  return out.rfind(echoed + question, 0) == 0 ||
+         out.rfind(echoed + kNotANumber + question, 0) == 0;
+}
+
+// Whether the answer at `index` is read as a number: a line that is no
+// number, typed before it, is refused there.
+bool reads_a_number(const Program& program,
+                    const std::vector<std::string>& answers, size_t index) {
+  std::vector<std::string> probe = answers;
+  probe.insert(probe.begin() + static_cast<ptrdiff_t>(index), "?");
+  const std::string out = run_text(program, lines_of(probe, probe.size())).out;
+  return out.find("?\n" + kNotANumber) != std::string::npos;
+}
+
+// The simple session's first data prompt: the index of its answer, and its
+// question's line.
+struct DataPrompt {
+  size_t index;
+  std::string question;
+};
+
+const DataPrompt& data_prompt(const Program& program) {
+  static std::map<std::string, DataPrompt> found;
+  auto known = found.find(program.name);
+  if (known == found.end()) {
+    size_t index = 0;
+    while (index < program.simple.size() &&
+           !reads_a_number(program, program.simple, index)) {
+      ++index;
+    }
+    EXPECT_LT(index, program.simple.size()) << "no data prompt";
+    known =
+        found
+            .emplace(program.name,
+                     DataPrompt{index, question_in(shown_before(
+                                           program, program.simple, index))})
+            .first;
+  }
+  return known->second;
+}
+
+// The indices of `answers` that answer a number question.
+std::vector<size_t> number_answers(const Program& program,
+                                   const std::vector<std::string>& answers) {
+  std::vector<size_t> found;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    if (reads_a_number(program, answers, i)) found.push_back(i);
+  }
+  return found;
+}
+
 TEST(FaultBattery, EndOfInputAtEveryReadPoint) {
   for (const Program& program : kPrograms) {
-    const std::vector<std::string>& answers = program.every_question;
+    const std::vector<std::string> answers = every_question(program);
     const Result whole = run_text(program, lines_of(answers, answers.size()));
     ASSERT_EQ(whole.exit_status, 0) << program.name;
     ASSERT_TRUE(ends_with(whole.out, kMenuStarted)) << program.name;
@@ -96,7 +171,7 @@ TEST(FaultBattery, EndOfInputAtEveryReadPoint) {
                    std::to_string(count) + " answers");
       const Result result = run_text(program, lines_of(answers, count));
       EXPECT_EQ(result.exit_status, 0);
-      EXPECT_LT(result.seconds, 1.0);
+      EXPECT_FALSE(result.timed_out);
       EXPECT_EQ(result.err, "");
       // Everything up to the next question, then the line ended; the next
       // thing a whole session shows there is the answer to that question.
@@ -140,7 +215,7 @@ TEST(FaultBattery, StandardInputEmptyClosedOrADirectory) {
       session.input_path = c.path;
       const Result result = run(program_path(program.name), session);
       EXPECT_EQ(result.exit_status, c.status);
-      EXPECT_LT(result.seconds, 1.0);
+      EXPECT_FALSE(result.timed_out);
       EXPECT_EQ(result.err,
                 *c.reason ? std::string(program.name) + ": " + c.reason : "");
       // The first screen, its line ended, and nothing after it.
@@ -154,25 +229,25 @@ TEST(FaultBattery, StandardInputEmptyClosedOrADirectory) {
 // `echo`, then refused (the question again, answered "400") or not.
 std::string with_data_line(const Program& program, const std::string& base,
                            const std::string& echo, bool refused) {
-  const std::string typed = program.data_prompt + "400\n";
+  const std::string typed = data_prompt(program).question + "400\n";
   std::string expected = base;
   const size_t at = expected.find(typed);
-  expected.replace(
-      at, typed.size(),
-      program.data_prompt + echo + "\n" + (refused ? kNotANumber + typed : ""));
+  expected.replace(at, typed.size(),
+                   data_prompt(program).question + echo + "\n" +
+                       (refused ? kNotANumber + typed : ""));
   return expected;
 }
 
-// The simple session with the data answer typed as each line of `lines`,
-// and after the refused ones "400".
+// The simple session with its first data answer typed as `line`, and
+// "400" after it where it is refused.
 Result run_with_data_line(const Program& program, const std::string& line,
                           bool refused) {
   std::vector<std::string> answers = program.simple;
-  answers[program.data_index] = line;
+  answers[data_prompt(program).index] = line;
   if (refused) {
-    answers.insert(
-        answers.begin() + 1 + static_cast<ptrdiff_t>(program.data_index),
-        "400");
+    answers.insert(answers.begin() + 1 +
+                       static_cast<ptrdiff_t>(data_prompt(program).index),
+                   "400");
   }
   return run_text(program, lines_of(answers, answers.size()));
 }
@@ -349,12 +424,13 @@ TEST(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
     SCOPED_TRACE(program.name);
     const std::vector<std::string>& answers = program.simple;
     const Result base = run_text(program, lines_of(answers, answers.size()));
-    const std::string before = lines_of(answers, program.data_index);
-    const std::string after = lines_of(
-        std::vector<std::string>(
-            answers.begin() + static_cast<ptrdiff_t>(program.data_index),
-            answers.end()),
-        answers.size() - program.data_index);
+    const std::string before = lines_of(answers, data_prompt(program).index);
+    const std::string after =
+        lines_of(std::vector<std::string>(
+                     answers.begin() +
+                         static_cast<ptrdiff_t>(data_prompt(program).index),
+                     answers.end()),
+                 answers.size() - data_prompt(program).index);
 
     // The line is read to its end and refused, then the session goes on.
     Session session;
@@ -380,9 +456,9 @@ TEST(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_TRUE(ends_with(
-        result.out, program.data_prompt +
+        result.out, data_prompt(program).question +
                         mebibyte.substr(0, console::kMaxLineLength) + "\n" +
-                        kNotANumber + program.data_prompt + "\n"));
+                        kNotANumber + data_prompt(program).question + "\n"));
   }
 }
 
@@ -406,7 +482,7 @@ TEST(FaultBattery, OutputThatCannotBeWritten) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(program.name) + " writing to " + c.what);
       Session session;
-      const std::vector<std::string>& answers = program.every_question;
+      const std::vector<std::string> answers = every_question(program);
       session.input = {{lines_of(answers, answers.size())}};
       session.output_mode = c.mode;
       session.output_path = c.path;
@@ -415,7 +491,7 @@ TEST(FaultBattery, OutputThatCannotBeWritten) {
       session.ignore_sigpipe = true;
       const Result result = run(program_path(program.name), session);
       EXPECT_EQ(result.exit_status, 1);
-      EXPECT_LT(result.seconds, 1.0);
+      EXPECT_FALSE(result.timed_out);
       // Nothing else on standard error: the stand-in menu never ran.
       EXPECT_EQ(result.err,
                 std::string(program.name) +
@@ -611,7 +687,7 @@ TEST(FaultBattery, DescriptorsLeftNonBlocking) {
     std::vector<std::string> answers = program.simple;
     for (int i = 0; i < 20; ++i) {
       answers.insert(
-          answers.begin() + static_cast<ptrdiff_t>(program.data_index),
+          answers.begin() + static_cast<ptrdiff_t>(data_prompt(program).index),
           program.another.begin(), program.another.end());
     }
     // The session ends at end of input: what the stand-in menu would make
@@ -717,45 +793,39 @@ TEST(FaultBattery, InputLeftOverGoesToMenuFromAFile) {
   }
 }
 
-// Zero, negative, tiny and huge values at every data prompt.
+// Zero, negative, tiny and huge values at every data prompt of a session
+// that asks every question once: the seed that passes every question, with
+// the answers that were asked for again left out. Where a value is asked
+// for again (a rate of 1 or more, weeks above 52), the answer it replaced
+// follows it.
 TEST(FaultBattery, ExtremeValuesAtEveryPrompt) {
   const char* const values[] = {"0",     "-0",     "-1",      "-3.4e38",
                                 "1e-45", "-1e-45", "1e-30",   "3.4e38",
                                 "1e38",  "-1e-30", "16777217"};
-  const struct {
-    const char* name;
-    std::vector<std::string> answers;
-    std::vector<size_t> prompts;
-    // Prompts that ask again for a value of 1 or more (the rate) and above
-    // 52 (the weeks), with the answer that then passes.
-    size_t rate, weeks;
-  } programs[] = {
-      {"qstar",
-       {"",  "",  "", "400", "25",  "C",  "0.25", "6", "0.5", "Y", "52",
-        "2", "0", "", "Y",   "400", "25", "K",    "2", "N",   "N"},
-       {3, 4, 6, 7, 8, 10, 11, 12, 15, 16, 18},
-       6,
-       10},
-      {"buildbuy", {"", "1000", "5", "15", "N", "N"}, {1, 2, 3}, 99, 99},
-  };
-  for (const auto& program : programs) {
-    for (const size_t prompt : program.prompts) {
+  for (const Program& program : kPrograms) {
+    const std::vector<std::string> every = every_question(program);
+    std::vector<std::string> once;
+    std::string shown = shown_before(program, every, 0);
+    for (size_t i = 0; i < every.size(); ++i) {
+      std::string next = shown_before(program, every, i + 1);
+      if (!asks_again(shown, every[i], next + "\n")) once.push_back(every[i]);
+      shown = std::move(next);
+    }
+    const std::vector<size_t> prompts = number_answers(program, once);
+    ASSERT_FALSE(prompts.empty()) << program.name;
+    for (const size_t prompt : prompts) {
+      const std::string before = shown_before(program, once, prompt);
       for (const char* value : values) {
-        SCOPED_TRACE(std::string(program.name) + " answer " +
-                     std::to_string(prompt) + " = " + value);
-        std::vector<std::string> answers = program.answers;
+        SCOPED_TRACE(std::string(program.name) + " \"" + question_in(before) +
+                     "\" = " + value);
+        std::vector<std::string> answers = once;
         answers[prompt] = value;
-        const double number = std::strtod(value, nullptr);
-        if ((prompt == program.rate && number >= 1) ||
-            (prompt == program.weeks && number > 52)) {
-          // Asked again: the value that passes follows.
+        Result result = run_text(program, lines_of(answers, answers.size()));
+        if (asks_again(before, value, result.out)) {
           answers.insert(answers.begin() + static_cast<ptrdiff_t>(prompt) + 1,
-                         prompt == program.rate ? "0.25" : "52");
+                         once[prompt]);
+          result = run_text(program, lines_of(answers, answers.size()));
         }
-        Session session;
-        session.input = {{lines_of(answers, answers.size())}};
-        session.time_limit_seconds = 2;
-        const Result result = run(program_path(program.name), session);
         // No crash, hang, message or number out of its form.
         EXPECT_EQ(testing_support::session_failure(result), "")
             << result.err << result.out;

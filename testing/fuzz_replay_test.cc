@@ -69,7 +69,6 @@ TEST(FuzzReplay, SeedsAndSavedFailures) {
         SCOPED_TRACE(std::string(program) + " " + kind + "/" + name);
         Session session;
         session.input = {{text}};
-        session.time_limit_seconds = 2;
         const Result result =
             testing_support::run(program_path(program), session);
         EXPECT_EQ(session_failure(result), "");

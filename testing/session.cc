@@ -1,7 +1,6 @@
 #include "testing/session.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -16,13 +15,60 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
+#include "buildbuy/buildbuy_test_screens.h"
+#include "qstar/qstar_test_screens.h"
 #include "testing/number_form.h"
 
 extern char** environ;
 
 namespace testing_support {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One descriptor, closed when it goes.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { close(); }
+
+  int get() const { return fd_; }
+  bool is_open() const { return fd_ >= 0; }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Both ends of a new pipe.
+std::pair<Descriptor, Descriptor> make_pipe() {
+  int ends[2];
+  if (::pipe(ends) != 0) throw std::runtime_error("pipe");
+  return {Descriptor(ends[0]), Descriptor(ends[1])};
+}
+
+Descriptor open_path(const std::string& path, int flags) {
+  Descriptor fd(::open(path.c_str(), flags));
+  if (!fd.is_open()) throw std::runtime_error("open " + path);
+  return fd;
+}
 
 void set_nonblocking(int fd) {
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -38,11 +84,97 @@ void set_pipe_size(int fd, int size) {
 #endif
 }
 
+// A terminal whose far end becomes the program's standard output, in raw
+// mode so that its bytes arrive as written.
+std::pair<Descriptor, Descriptor> open_terminal() {
+  Descriptor near_end(::posix_openpt(O_RDWR | O_NOCTTY));
+  if (!near_end.is_open() || ::grantpt(near_end.get()) != 0 ||
+      ::unlockpt(near_end.get()) != 0) {
+    throw std::runtime_error("posix_openpt");
+  }
+  Descriptor far_end(::open(::ptsname(near_end.get()), O_RDWR | O_NOCTTY));
+  termios raw{};
+  if (!far_end.is_open() || ::tcgetattr(far_end.get(), &raw) != 0) {
+    throw std::runtime_error("open terminal");
+  }
+  ::cfmakeraw(&raw);
+  ::tcsetattr(far_end.get(), TCSANOW, &raw);
+  return {std::move(near_end), std::move(far_end)};
+}
+
+// The descriptors of one run: the program's ends, handed to it and closed
+// here once it has them, and this process's ends.
+struct Ends {
+  Descriptor program_in, program_out, program_error;
+  Descriptor writer, out_reader, error_reader;
+};
+
+void open_input(const Session& session, Ends& ends) {
+  switch (session.input_mode) {
+    case Input::kPipe: {
+      auto [reader, writer] = make_pipe();
+      if (session.nonblocking_input) set_nonblocking(reader.get());
+      ends.program_in = std::move(reader);
+      ends.writer = std::move(writer);
+      break;
+    }
+    case Input::kPath:
+      ends.program_in = open_path(session.input_path, O_RDONLY);
+      break;
+    case Input::kClosed:
+      break;
+  }
+}
+
+void open_output(const Session& session, Ends& ends) {
+  switch (session.output_mode) {
+    case Output::kPipe: {
+      auto [reader, writer] = make_pipe();
+      set_pipe_size(writer.get(), session.pipe_size);
+      if (session.nonblocking_output) set_nonblocking(writer.get());
+      // A pipe with no reader from the start fails every write the same
+      // way, however fast the program runs.
+      if (session.close_output_after != 0) ends.out_reader = std::move(reader);
+      ends.program_out = std::move(writer);
+      break;
+    }
+    case Output::kTerminal:
+      std::tie(ends.out_reader, ends.program_out) = open_terminal();
+      break;
+    case Output::kPath:
+      ends.program_out = open_path(session.output_path, O_WRONLY);
+      break;
+    case Output::kReadOnly:
+      ends.program_out = open_path("/dev/null", O_RDONLY);
+      break;
+    case Output::kClosed:
+      break;
+  }
+}
+
+void open_error(const Session& session, Ends& ends) {
+  auto [reader, writer] = make_pipe();
+  set_pipe_size(writer.get(), session.pipe_size);
+  if (session.error_prefill > 0) {
+    const std::string fill(session.error_prefill, 'x');
+    if (::write(writer.get(), fill.data(), fill.size()) !=
+        static_cast<ssize_t>(fill.size())) {
+      throw std::runtime_error("prefill");
+    }
+  }
+  if (session.nonblocking_error) set_nonblocking(writer.get());
+  ends.error_reader = std::move(reader);
+  ends.program_error = std::move(writer);
+}
+
 // The environment the program gets: this one, with PATH given and TERM as
 // the session says. Built before fork, since the child may only make
 // async-signal-safe calls.
-std::vector<std::string> environment_for(const Session& session,
-                                         const std::string& path) {
+std::vector<std::string> environment_for(const Session& session) {
+  const char* inherited = std::getenv("PATH");
+  std::string path =
+      session.path_first.empty() ? menu_folder() : session.path_first;
+  if (!session.path_only) path += ":" + std::string(inherited ? inherited : "");
   std::vector<std::string> environment;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text = *entry;
@@ -72,19 +204,18 @@ std::vector<std::string> environment_for(const Session& session,
 
 // Only async-signal-safe calls between fork and exec.
 [[noreturn]] void start_child(char* const* argv, char* const* envp,
-                              const Session& session, int in_fd, int out_fd,
-                              int err_fd) {
-  if (session.input_mode == Input::kClosed) {
+                              const Session& session, const Ends& ends) {
+  if (ends.program_in.is_open()) {
+    ::dup2(ends.program_in.get(), STDIN_FILENO);
+  } else {
     ::close(STDIN_FILENO);
-  } else {
-    ::dup2(in_fd, STDIN_FILENO);
   }
-  if (session.output_mode == Output::kClosed) {
+  if (ends.program_out.is_open()) {
+    ::dup2(ends.program_out.get(), STDOUT_FILENO);
+  } else {
     ::close(STDOUT_FILENO);
-  } else {
-    ::dup2(out_fd, STDOUT_FILENO);
   }
-  ::dup2(err_fd, STDERR_FILENO);
+  ::dup2(ends.program_error.get(), STDERR_FILENO);
   for (int fd = 3; fd < 256; ++fd) ::close(fd);
   ::signal(SIGPIPE, session.ignore_sigpipe ? SIG_IGN : SIG_DFL);
   if (!session.working_directory.empty() &&
@@ -99,21 +230,261 @@ std::vector<std::string> environment_for(const Session& session,
   ::_exit(255);
 }
 
-// A terminal whose far end becomes the program's standard output, in raw
-// mode so that its bytes arrive as written. Returns the near end.
-int open_terminal(int& far_end) {
-  const int near_end = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (near_end < 0 || ::grantpt(near_end) != 0 || ::unlockpt(near_end) != 0) {
-    throw std::runtime_error("posix_openpt");
+// Starts the program on the program's ends, which are closed here once it
+// has them. Returns its process id.
+pid_t spawn(const std::string& program, const Session& session, Ends& ends) {
+  std::vector<std::string> words = command_for(program);
+  std::vector<std::string> environment = environment_for(session);
+  std::vector<char*> argv, envp;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork");
+  if (pid == 0) start_child(argv.data(), envp.data(), session, ends);
+  ends.program_in.close();
+  ends.program_out.close();
+  ends.program_error.close();
+  return pid;
+}
+
+// The moments a run is measured against, from its start.
+struct Timeline {
+  Clock::time_point deadline, input_from, reading_from;
+
+  Timeline(const Session& session, Clock::time_point started) {
+    const auto after = [&](double seconds) {
+      return started + std::chrono::duration_cast<Clock::duration>(
+                           std::chrono::duration<double>(seconds));
+    };
+    // An emulator's own start-up and scheduling can take longer than any
+    // limit meant for a native program.
+    const double scale = std::getenv("TUTORS_RUNNER") != nullptr ? 5 : 1;
+    deadline = after(session.time_limit_seconds * scale);
+    input_from = after(session.input_delay_seconds);
+    reading_from = after(session.reading_delay_seconds);
   }
-  far_end = ::open(::ptsname(near_end), O_RDWR | O_NOCTTY);
-  termios raw{};
-  if (far_end < 0 || ::tcgetattr(far_end, &raw) != 0) {
-    throw std::runtime_error("open terminal");
+
+  // How long a poll at `now` may wait: to the deadline, or to the end of a
+  // hold on the input or the reading, whichever comes first.
+  int wait_ms(Clock::time_point now) const {
+    auto wake = deadline;
+    if (now < input_from) wake = std::min(wake, input_from);
+    if (now < reading_from) wake = std::min(wake, reading_from);
+    return static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(wake - now)
+            .count() +
+        1);
   }
-  ::cfmakeraw(&raw);
-  ::tcsetattr(far_end, TCSANOW, &raw);
-  return near_end;
+};
+
+// Writes the session's chunks into the input pipe as fast as the program
+// takes them, and closes the pipe after the last one.
+class Feeder {
+ public:
+  Feeder(const std::vector<Chunk>& input, Descriptor& writer)
+      : input_(input), writer_(writer) {
+    if (writer_.is_open()) set_nonblocking(writer_.get());
+    skip_empty();
+  }
+
+  int fd() const { return writer_.get(); }
+
+  // Writes what the pipe takes now. A program that stopped reading ends
+  // the input.
+  void write_some() {
+    const std::string& text = input_[chunk_].text;
+    const ssize_t n =
+        ::write(writer_.get(), text.data() + offset_, text.size() - offset_);
+    if (n < 0) {
+      if (errno != EAGAIN) writer_.close();
+      return;
+    }
+    offset_ += static_cast<size_t>(n);
+    if (offset_ < text.size()) return;
+    offset_ = 0;
+    if (++repeat_ == input_[chunk_].repeat) {
+      repeat_ = 0;
+      ++chunk_;
+      skip_empty();
+    }
+  }
+
+ private:
+  void skip_empty() {
+    while (chunk_ < input_.size() &&
+           (input_[chunk_].repeat == 0 || input_[chunk_].text.empty())) {
+      ++chunk_;
+    }
+    if (chunk_ == input_.size()) writer_.close();
+  }
+
+  const std::vector<Chunk>& input_;
+  Descriptor& writer_;
+  size_t chunk_ = 0;
+  size_t repeat_ = 0;
+  size_t offset_ = 0;
+};
+
+// Reads what `reader` has into `target`; at its end, or EIO from a
+// terminal whose program is gone, closes it.
+void drain(Descriptor& reader, std::string& target) {
+  char buffer[65536];
+  const ssize_t n = ::read(reader.get(), buffer, sizeof buffer);
+  if (n <= 0) {
+    reader.close();
+    return;
+  }
+  target.append(buffer, static_cast<size_t>(n));
+}
+
+// The descriptors to wait on at `now`: the input unless it is held back,
+// the outputs once reading has begun. Returns how many it put in `fds`.
+nfds_t wanted(const Session& session, const Ends& ends,
+              const Timeline& timeline, Clock::time_point now,
+              pollfd (&fds)[3]) {
+  const bool holding =
+      (session.hold_input_until_output_closed && ends.out_reader.is_open()) ||
+      now < timeline.input_from;
+  nfds_t count = 0;
+  if (ends.writer.is_open() && !holding) {
+    fds[count++] = {ends.writer.get(), POLLOUT, 0};
+  }
+  if (now < timeline.reading_from) return count;
+  for (const Descriptor* reader : {&ends.out_reader, &ends.error_reader}) {
+    if (reader->is_open()) fds[count++] = {reader->get(), POLLIN, 0};
+  }
+  return count;
+}
+
+// Serves one descriptor that poll found ready.
+void serve(int fd, const Session& session, Ends& ends, Feeder& feeder,
+           Result& result) {
+  if (fd == feeder.fd()) {
+    feeder.write_some();
+  } else if (fd == ends.out_reader.get()) {
+    drain(ends.out_reader, result.out);
+    if (result.out.size() >= session.close_output_after) {
+      ends.out_reader.close();
+    }
+  } else {
+    drain(ends.error_reader, result.err);
+  }
+}
+
+// Feeds the input and drains both outputs until they end. Returns false
+// when the deadline came first.
+bool exchange(const Session& session, Ends& ends, const Timeline& timeline,
+              Result& result) {
+  Feeder feeder(session.input, ends.writer);
+  while (ends.out_reader.is_open() || ends.error_reader.is_open()) {
+    const auto now = Clock::now();
+    if (now >= timeline.deadline) return false;
+    pollfd fds[3];
+    const nfds_t count = wanted(session, ends, timeline, now, fds);
+    if (::poll(fds, count, timeline.wait_ms(now)) < 0 && errno != EINTR) {
+      return true;
+    }
+    for (nfds_t i = 0; i < count; ++i) {
+      if (fds[i].revents != 0) serve(fds[i].fd, session, ends, feeder, result);
+    }
+  }
+  return true;
+}
+
+// Waits for the program, which may outlive its outputs, until the deadline;
+// past it, kills it. Returns false when it had to be killed.
+bool wait_for_exit(pid_t pid, Clock::time_point deadline, Result& result) {
+  int status = 0;
+  bool in_time = true;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (Clock::now() >= deadline) {
+      in_time = false;
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    ::usleep(1000);
+  }
+  if (WIFEXITED(status)) {
+    result.exit_status = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
+  }
+  return in_time;
+}
+
+// Keeps this process from dying on a program that stopped reading, for as
+// long as it lives.
+class SigpipeIgnored {
+ public:
+  SigpipeIgnored() {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous_);
+  }
+  ~SigpipeIgnored() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+  SigpipeIgnored(const SigpipeIgnored&) = delete;
+  SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+
+ private:
+  struct sigaction previous_ = {};
+};
+
+Result run_once(const std::string& program, const Session& session) {
+  Ends ends;
+  open_input(session, ends);
+  open_output(session, ends);
+  open_error(session, ends);
+  const SigpipeIgnored sigpipe_ignored;
+  const Timeline timeline(session, Clock::now());
+  const pid_t pid = spawn(program, session, ends);
+  Result result;
+  if (!exchange(session, ends, timeline, result)) {
+    result.timed_out = true;
+    ::kill(pid, SIGKILL);
+  }
+  // The program's input ends here, whatever it still waits for.
+  ends = Ends{};
+  if (!wait_for_exit(pid, timeline.deadline, result)) result.timed_out = true;
+  return result;
+}
+
+// Wine now and then fails a process of its own when many start one after
+// another: the process ends with status 1 having written nothing at all,
+// which no run of these programs does; a CreateProcess of the program's
+// own ends in ERROR_INTERNAL_ERROR; or the Linux loader under wine trips
+// over its own assertion as the process ends. None is the program's doing.
+bool wine_failed(const Result& result) {
+  return (result.exit_status == 1 && result.out.empty() &&
+          result.err.empty()) ||
+         result.err.find("cannot start menu: Internal error") !=
+             std::string::npos ||
+         result.err.find("Inconsistency detected by ld.so:") !=
+             std::string::npos;
+}
+
+// The text around one shown number in `screen`, a screen built with
+// `placeholder` for that number: from the start of its line (of the line
+// before, where the number starts a line) to the placeholder, and from the
+// placeholder to the end of its line.
+NumberMark mark_around(const std::string& screen,
+                       const std::string& placeholder) {
+  const size_t at = screen.find(placeholder);
+  if (at == std::string::npos || at == 0) {
+    throw std::logic_error("no \"" + placeholder + "\" on its screen");
+  }
+  size_t start = screen.rfind('\n', at - 1);
+  if (start != std::string::npos && start + 1 == at && start > 0) {
+    start = screen.rfind('\n', start - 1);
+  }
+  start = start == std::string::npos ? 0 : start + 1;
+  const size_t after = at + placeholder.size();
+  const size_t end = screen.find('\n', after);
+  return {screen.substr(start, at - start),
+          screen.substr(after, end == std::string::npos ? std::string::npos
+                                                        : end - after)};
 }
 
 }  // namespace
@@ -157,216 +528,6 @@ std::vector<std::string> command_for(const std::string& program) {
   return words;
 }
 
-namespace {
-
-Result run_once(const std::string& program, const Session& session) {
-  int in_pipe[2] = {-1, -1};
-  int out_pipe[2] = {-1, -1};
-  int err_pipe[2] = {-1, -1};
-  int in_fd = -1;
-  int out_fd = -1;
-  if (session.input_mode == Input::kPipe) {
-    if (::pipe(in_pipe) != 0) throw std::runtime_error("pipe");
-    in_fd = in_pipe[0];
-    if (session.nonblocking_input) set_nonblocking(in_fd);
-  } else if (session.input_mode == Input::kPath) {
-    in_fd = ::open(session.input_path.c_str(), O_RDONLY);
-    if (in_fd < 0) throw std::runtime_error("open " + session.input_path);
-  }
-  if (session.output_mode == Output::kPipe) {
-    if (::pipe(out_pipe) != 0) throw std::runtime_error("pipe");
-    out_fd = out_pipe[1];
-    set_pipe_size(out_fd, session.pipe_size);
-    if (session.nonblocking_output) set_nonblocking(out_fd);
-  } else if (session.output_mode == Output::kTerminal) {
-    out_pipe[0] = open_terminal(out_fd);
-  } else if (session.output_mode == Output::kPath) {
-    out_fd = ::open(session.output_path.c_str(), O_WRONLY);
-    if (out_fd < 0) throw std::runtime_error("open " + session.output_path);
-  } else if (session.output_mode == Output::kReadOnly) {
-    out_fd = ::open("/dev/null", O_RDONLY);
-  }
-  if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe");
-  set_pipe_size(err_pipe[1], session.pipe_size);
-  if (session.error_prefill > 0) {
-    const std::string fill(session.error_prefill, 'x');
-    if (::write(err_pipe[1], fill.data(), fill.size()) !=
-        static_cast<ssize_t>(fill.size())) {
-      throw std::runtime_error("prefill");
-    }
-  }
-  if (session.nonblocking_error) set_nonblocking(err_pipe[1]);
-
-  const char* inherited = std::getenv("PATH");
-  std::string path =
-      session.path_first.empty() ? menu_folder() : session.path_first;
-  if (!session.path_only) path += ":" + std::string(inherited ? inherited : "");
-  std::vector<std::string> words = command_for(program);
-  std::vector<std::string> environment = environment_for(session, path);
-  std::vector<char*> argv, envp;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  // A pipe with no reader from the start fails every write the same way,
-  // however fast the program runs.
-  if (session.output_mode == Output::kPipe && session.close_output_after == 0) {
-    ::close(out_pipe[0]);
-    out_pipe[0] = -1;
-  }
-
-  const auto started = std::chrono::steady_clock::now();
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    start_child(argv.data(), envp.data(), session, in_fd, out_fd, err_pipe[1]);
-  }
-  if (in_fd >= 0) ::close(in_fd);
-  if (out_fd >= 0) ::close(out_fd);
-  ::close(err_pipe[1]);
-  int writer = in_pipe[1];
-  int out_reader = out_pipe[0];
-  int err_reader = err_pipe[0];
-  if (writer >= 0) set_nonblocking(writer);
-
-  Result result;
-  size_t chunk = 0;
-  size_t repeat = 0;
-  size_t offset = 0;
-  const auto after = [&](double seconds) {
-    return started +
-           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-               std::chrono::duration<double>(seconds));
-  };
-  // An emulator's own start-up and scheduling can take longer than any
-  // limit meant for a native program.
-  const double scale = std::getenv("TUTORS_RUNNER") != nullptr ? 5 : 1;
-  const auto deadline = after(session.time_limit_seconds * scale);
-  const auto input_from = after(session.input_delay_seconds);
-  const auto reading_from = after(session.reading_delay_seconds);
-  // Keep the writer from dying on a program that stopped reading.
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &previous);
-
-  while (out_reader >= 0 || err_reader >= 0) {
-    while (writer >= 0 && chunk < session.input.size() &&
-           session.input[chunk].repeat == 0) {
-      ++chunk;
-    }
-    if (writer >= 0 && chunk >= session.input.size()) {
-      ::close(writer);
-      writer = -1;
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      result.timed_out = true;
-      ::kill(pid, SIGKILL);
-      break;
-    }
-    pollfd fds[3];
-    nfds_t count = 0;
-    const bool holding =
-        (session.hold_input_until_output_closed && out_reader >= 0) ||
-        now < input_from;
-    const bool reading = now >= reading_from;
-    if (writer >= 0 && !holding) fds[count++] = {writer, POLLOUT, 0};
-    if (out_reader >= 0 && reading) fds[count++] = {out_reader, POLLIN, 0};
-    if (err_reader >= 0 && reading) fds[count++] = {err_reader, POLLIN, 0};
-    // While holding back, wake up when the hold ends.
-    auto wake = deadline;
-    if (now < input_from) wake = std::min(wake, input_from);
-    if (!reading) wake = std::min(wake, reading_from);
-    const int wait_ms = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(wake - now)
-            .count() +
-        1);
-    if (::poll(fds, count, wait_ms) < 0 && errno != EINTR) break;
-    for (nfds_t i = 0; i < count; ++i) {
-      if (fds[i].revents == 0) continue;
-      if (fds[i].fd == writer) {
-        const std::string& text = session.input[chunk].text;
-        const ssize_t n =
-            ::write(writer, text.data() + offset, text.size() - offset);
-        if (n < 0) {
-          if (errno == EAGAIN) continue;
-          ::close(writer);  // the program stopped reading
-          writer = -1;
-          continue;
-        }
-        offset += static_cast<size_t>(n);
-        if (offset == text.size()) {
-          offset = 0;
-          if (++repeat == session.input[chunk].repeat) {
-            repeat = 0;
-            ++chunk;
-          }
-        }
-        continue;
-      }
-      char buffer[65536];
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      const bool is_out = fds[i].fd == out_reader;
-      if (n <= 0) {
-        // The end of a pipe, or EIO from a terminal whose program is gone.
-        ::close(fds[i].fd);
-        (is_out ? out_reader : err_reader) = -1;
-        continue;
-      }
-      std::string& target = is_out ? result.out : result.err;
-      target.append(buffer, static_cast<size_t>(n));
-      if (is_out && result.out.size() >= session.close_output_after) {
-        ::close(out_reader);
-        out_reader = -1;
-      }
-    }
-  }
-  for (int fd : {writer, out_reader, err_reader}) {
-    if (fd >= 0) ::close(fd);
-  }
-  int status = 0;
-  // The outputs can close before the program ends; wait for it within the
-  // same time limit.
-  for (;;) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (std::chrono::steady_clock::now() >= deadline) {
-      result.timed_out = true;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
-    }
-    ::usleep(1000);
-  }
-  ::sigaction(SIGPIPE, &previous, nullptr);
-  result.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
-          .count();
-  if (WIFEXITED(status)) {
-    result.exit_status = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    result.signal = WTERMSIG(status);
-  }
-  return result;
-}
-
-// Wine now and then fails a process of its own when many start one after
-// another: the process ends with status 1 having written nothing at all,
-// which no run of these programs does; a CreateProcess of the program's
-// own ends in ERROR_INTERNAL_ERROR; or the Linux loader under wine trips
-// over its own assertion as the process ends. None is the program's doing.
-bool wine_failed(const Result& result) {
-  return (result.exit_status == 1 && result.out.empty() &&
-          result.err.empty()) ||
-         result.err.find("cannot start menu: Internal error") !=
-             std::string::npos ||
-         result.err.find("Inconsistency detected by ld.so:") !=
-             std::string::npos;
-}
-
-}  // namespace
-
 Result run(const std::string& program, const Session& session) {
   for (int attempt = 1;; ++attempt) {
     Result result = run_once(program, session);
@@ -377,6 +538,30 @@ Result run(const std::string& program, const Session& session) {
   }
 }
 
+const std::vector<NumberMark>& number_marks() {
+  // The result screens built with a placeholder for each number.
+  static const std::vector<NumberMark> marks = [] {
+    const std::string quantity = "<quantity>", total = "<total>",
+                      orders = "<orders>", point = "<point>",
+                      break_even = "<break-even>";
+    const std::string results =
+        qstar_screens::results(quantity, total, orders, "");
+    const std::string reorder = qstar_screens::reorder({}, "", "", point);
+    const std::string verdict = buildbuy_screens::usage_verdict(break_even);
+    std::vector<NumberMark> found = {
+        mark_around(results, quantity), mark_around(results, total),
+        mark_around(results, orders), mark_around(reorder, point),
+        mark_around(verdict, break_even)};
+    // The reorder point and the break-even are each shown twice.
+    const size_t second_point = reorder.find(point) + point.size();
+    found.push_back(mark_around(reorder.substr(second_point), point));
+    const size_t second = verdict.find(break_even) + break_even.size();
+    found.push_back(mark_around(verdict.substr(second), break_even));
+    return found;
+  }();
+  return marks;
+}
+
 std::string session_failure(const Result& result) {
   if (result.timed_out) return "hang";
   if (result.signal != 0) return "crash";
@@ -384,44 +569,21 @@ std::string session_failure(const Result& result) {
     return "exit status " + std::to_string(result.exit_status);
   }
   if (!result.err.empty()) return "standard error: " + result.err;
-  // Every number the programs show follows one of these texts. The answers
-  // written back are left alone: they are what the user typed.
-  static const char* const kBefore[] = {
-      "Quantity is ", "cost is $",  "You will have ", "situation is ",
-      "drops to ",    "is below\n", "is above"};
+  // The answers written back are left alone: they are what the user typed.
   const std::string& out = result.out;
-  for (const char* before : kBefore) {
-    const std::string_view mark = before;
-    for (size_t at = out.find(mark); at != std::string::npos;
-         at = out.find(mark, at + 1)) {
-      const size_t start = at + mark.size();
-      const size_t blank = out.find(' ', start + 1);
-      const std::string number =
-          out.substr(start, blank == std::string::npos ? std::string::npos
-                                                       : blank - start + 1);
-      if (!is_number_form(number)) {
-        return "number shown as \"" + number + "\"";
+  for (const NumberMark& mark : number_marks()) {
+    for (size_t at = out.find(mark.before); at != std::string::npos;
+         at = out.find(mark.before, at + 1)) {
+      const size_t start = at + mark.before.size();
+      const size_t end = out.find(mark.after, start);
+      const std::string number = out.substr(
+          start, end == std::string::npos ? std::string::npos : end - start);
+      if (end == std::string::npos || !is_number_form(number)) {
+        return "number shown as \"" + number.substr(0, 40) + "\"";
       }
     }
   }
   return "";
-}
-
-void expect_session(const Result& result, const std::string& expected) {
-  EXPECT_EQ(result.out, expected);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_FALSE(result.timed_out);
-}
-
-std::string through(const std::string& text, const std::string& mark,
-                    size_t from) {
-  const size_t at = text.find(mark, from);
-  if (at == std::string::npos) {
-    ADD_FAILURE() << "no \"" << mark << "\" in\n" << text;
-    return text;
-  }
-  return text.substr(0, at + mark.size());
 }
 
 Result run_lines(const std::string& program,

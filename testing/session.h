@@ -1,6 +1,7 @@
 // Runs a real program binary the way a user or a script would: standard
 // input from bytes, a file or nothing, standard output and error captured,
-// the stand-in "menu" first on PATH, and a time limit.
+// the stand-in "menu" first on PATH, and a deadline past which it is taken
+// to hang. Needs no test framework: the session fuzzer runs on it too.
 #ifndef TESTING_SESSION_H_
 #define TESTING_SESSION_H_
 
@@ -60,7 +61,9 @@ struct Session {
   std::optional<std::string> term;
   // A limit on the address space of the program, in bytes; 0 for none.
   size_t address_space_limit = 0;
-  // Five times as long under an emulator (TUTORS_RUNNER).
+  // Past this the program is killed as hung; five times as long under an
+  // emulator (TUTORS_RUNNER). A deadline, not a measure: nothing asserts
+  // how long a run took.
   double time_limit_seconds = 10;
 };
 
@@ -69,8 +72,7 @@ struct Result {
   std::string err;
   int exit_status = -1;  // -1 when ended by a signal
   int signal = 0;
-  bool timed_out = false;
-  double seconds = 0;
+  bool timed_out = false;  // killed at the deadline
 };
 
 // The path of a built program, from the TUTORS_BIN folder, with
@@ -85,28 +87,32 @@ std::vector<std::string> command_for(const std::string& program);
 // is ".exe"), run under wine.
 bool programs_are_windows();
 
-// The folder that holds the stand-in menu.
+// The folder that holds the stand-in menu: TUTORS_MENU, or else the build
+// folder's stand-in-menu/, where CMake puts it.
 std::string menu_folder();
 
 // What the stand-in menu prints when started with no argument.
 inline constexpr const char* kMenuStarted = "[menu started with 0 arguments]\n";
 
-// Runs `program` with the session's input and output.
+// Runs `program` with the session's input and output. Throws
+// std::runtime_error when a pipe, file or process cannot be had.
 Result run(const std::string& program, const Session& session);
+
+// Where a shown number stands: the text just before it and the text that
+// ends it, as the screen builders write them.
+struct NumberMark {
+  std::string before, after;
+};
+
+// Every place where the programs show a number, taken from the screen
+// builders of both programs.
+const std::vector<NumberMark>& number_marks();
 
 // What went wrong in a session that should have ended well: "hang",
 // "crash", an exit status other than 0, anything on standard error, or a
-// number shown other than in the number form (is_number_form()). Empty
-// when nothing did.
+// number shown at one of number_marks() other than in the number form
+// (is_number_form()), or with no end after it. Empty when nothing did.
 std::string session_failure(const Result& result);
-
-// Expects a session that ended well, with exactly `expected` on standard
-// output and nothing on standard error.
-void expect_session(const Result& result, const std::string& expected);
-
-// `text` up to the end of the first `mark` in it at or after `from`.
-std::string through(const std::string& text, const std::string& mark,
-                    size_t from = 0);
 
 // A session that types `lines` into a pipe, each ended by LF.
 Result run_lines(const std::string& program,

@@ -1,25 +1,34 @@
 // Drives a real program binary with random and mutated sessions through
-// standard input, seeded with real sessions, and counts crashes and hangs.
+// standard input, seeded with real sessions, and counts the sessions that
+// fail.
 //
-//   session_fuzz PROGRAM SECONDS SEEDS_FOLDER FAILURES_FOLDER [RANDOM_SEED]
+//   session_fuzz PROGRAM SEEDS_FOLDER FAILURES_FOLDER
+//                (--sessions N | --seconds S) [--seed N] [--deadline S]
 //
-// A session fails when the program is ended by a signal, runs for more than
-// a second, exits with a status other than 0, writes to standard error, or
-// shows "nan" or "inf". Each failing input is saved in FAILURES_FOLDER, to be
-// kept as a permanent test case. Exits 1 when any session failed.
+// Runs N sessions, or as many as S seconds take. With --seed, the sessions
+// are the same on every run (N of them are the same on any machine);
+// without it, new ones each time. A session fails as session_failure()
+// says: a crash, a hang (not ended by the deadline, a second unless given),
+// an exit status other than 0, anything on standard error, or a number
+// shown other than in its form. Each failing input is saved in FAILURES_FOLDER,
+// to be kept as a permanent test case. Exits 1 when any session failed, 2 on a
+// wrong command line.
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/line_reader.h"
 #include "testing/session.h"
 
 namespace {
@@ -81,7 +90,7 @@ const Lines kDictionary = {
     "--1",
     "\t",
     "\r",
-    std::string(5000, '9'),
+    std::string(console::kMaxLineLength + 1, '9'),
     std::string(1, '\0'),
     "\x1b[2J",
 };
@@ -94,105 +103,157 @@ Lines read_lines(const std::string& path) {
   return lines;
 }
 
+// The seeds in the order of their names, so that a fixed random seed makes
+// the same sessions whatever order the folder lists them in.
 std::vector<Lines> read_seeds(const std::string& folder) {
-  std::vector<Lines> seeds;
+  std::vector<std::string> names;
   if (DIR* dir = ::opendir(folder.c_str())) {
     while (const dirent* entry = ::readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      seeds.push_back(read_lines(folder + "/" + entry->d_name));
+      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
   }
+  std::sort(names.begin(), names.end());
+  std::vector<Lines> seeds;
+  for (const std::string& name : names) {
+    seeds.push_back(read_lines(folder + "/" + name));
+  }
   return seeds;
+}
+
+// A number from 0 to n - 1; n is not 0.
+size_t pick(std::mt19937& rng, size_t n) {
+  return std::uniform_int_distribution<size_t>(0, n - 1)(rng);
+}
+
+const std::string& any_answer(std::mt19937& rng) {
+  return kDictionary[pick(rng, kDictionary.size())];
+}
+
+// One change at a random place of `lines`: a line replaced, put in,
+// dropped or doubled, a byte of it changed, random bytes in its place, or
+// the session cut short there.
+void change_once(Lines& lines, std::mt19937& rng) {
+  const size_t at = lines.empty() ? 0 : pick(rng, lines.size());
+  const auto where = lines.begin() + static_cast<ptrdiff_t>(at);
+  const size_t kind = pick(rng, 7);
+  if (kind == 1) {
+    lines.insert(where, any_answer(rng));
+  } else if (kind == 6) {
+    lines.resize(at);
+  } else if (lines.empty()) {
+    return;
+  } else if (kind == 0) {
+    lines[at] = any_answer(rng);
+  } else if (kind == 2) {
+    lines.erase(where);
+  } else if (kind == 3) {
+    lines.insert(where, lines[at]);
+  } else if (kind == 4) {
+    if (!lines[at].empty()) {
+      lines[at][pick(rng, lines[at].size())] =
+          static_cast<char>(pick(rng, 256));
+    }
+  } else {
+    std::string bytes(pick(rng, 12), '\0');
+    for (char& b : bytes) b = static_cast<char>(pick(rng, 256));
+    lines[at] = bytes;
+  }
 }
 
 // One session: a seed changed in a few places, or now and then lines made
 // up from nothing. The text may end without a line end, or mid-session.
 std::string make_session(const std::vector<Lines>& seeds, std::mt19937& rng) {
-  auto pick = [&](size_t n) {
-    return std::uniform_int_distribution<size_t>(0, n - 1)(rng);
-  };
   Lines lines;
-  if (seeds.empty() || pick(10) == 0) {
-    const size_t count = pick(40);
-    for (size_t i = 0; i < count; ++i)
-      lines.push_back(kDictionary[pick(kDictionary.size())]);
+  if (seeds.empty() || pick(rng, 10) == 0) {
+    const size_t count = pick(rng, 40);
+    for (size_t i = 0; i < count; ++i) lines.push_back(any_answer(rng));
   } else {
-    lines = seeds[pick(seeds.size())];
-    const size_t changes = 1 + pick(4);
-    for (size_t c = 0; c < changes; ++c) {
-      const size_t at = lines.empty() ? 0 : pick(lines.size());
-      switch (pick(7)) {
-        case 0:
-          if (!lines.empty()) lines[at] = kDictionary[pick(kDictionary.size())];
-          break;
-        case 1:
-          lines.insert(lines.begin() + static_cast<ptrdiff_t>(at),
-                       kDictionary[pick(kDictionary.size())]);
-          break;
-        case 2:
-          if (!lines.empty())
-            lines.erase(lines.begin() + static_cast<ptrdiff_t>(at));
-          break;
-        case 3:
-          if (!lines.empty())
-            lines.insert(lines.begin() + static_cast<ptrdiff_t>(at), lines[at]);
-          break;
-        case 4:  // a byte changed at random
-          if (!lines.empty() && !lines[at].empty()) {
-            lines[at][pick(lines[at].size())] = static_cast<char>(pick(256));
-          }
-          break;
-        case 5:  // random bytes
-          if (!lines.empty()) {
-            std::string bytes(pick(12), '\0');
-            for (char& b : bytes) b = static_cast<char>(pick(256));
-            lines[at] = bytes;
-          }
-          break;
-        default:  // the session cut short
-          lines.resize(at);
-          break;
-      }
-    }
+    lines = seeds[pick(rng, seeds.size())];
+    const size_t changes = 1 + pick(rng, 4);
+    for (size_t c = 0; c < changes; ++c) change_once(lines, rng);
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  if (!text.empty() && pick(8) == 0) text.pop_back();
+  if (!text.empty() && pick(rng, 8) == 0) text.pop_back();
   return text;
+}
+
+// The command line, checked.
+struct Options {
+  std::string program, seeds, failures;
+  size_t sessions = 0;  // 0: as many as `seconds` take
+  double seconds = 0;
+  std::optional<unsigned> seed;
+  double deadline = 1;
+};
+
+std::optional<Options> parse_options(int argc, char** argv) {
+  if (argc < 6) return std::nullopt;
+  Options options;
+  options.program = argv[1];
+  options.seeds = argv[2];
+  options.failures = argv[3];
+  try {
+    for (int i = 4; i + 1 < argc; i += 2) {
+      const std::string flag = argv[i];
+      const std::string value = argv[i + 1];
+      if (flag == "--sessions") {
+        options.sessions = std::stoul(value);
+      } else if (flag == "--seconds") {
+        options.seconds = std::stod(value);
+      } else if (flag == "--seed") {
+        options.seed = static_cast<unsigned>(std::stoul(value));
+      } else if (flag == "--deadline") {
+        options.deadline = std::stod(value);
+      } else {
+        return std::nullopt;
+      }
+    }
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  if (argc % 2 != 0 || (options.sessions == 0) == (options.seconds <= 0) ||
+      options.deadline <= 0) {
+    return std::nullopt;
+  }
+  return options;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) {
-    std::cerr << "usage: session_fuzz PROGRAM SECONDS SEEDS FAILURES [SEED]\n";
+  const std::optional<Options> options = parse_options(argc, argv);
+  if (!options) {
+    std::cerr << "usage: session_fuzz PROGRAM SEEDS_FOLDER FAILURES_FOLDER "
+                 "(--sessions N | --seconds S) [--seed N] [--deadline S]\n";
     return 2;
   }
-  const std::string program = argv[1];
-  const double seconds = std::stod(argv[2]);
-  const std::vector<Lines> seeds = read_seeds(argv[3]);
-  const std::string failures = argv[4];
-  std::mt19937 rng(argc > 5 ? static_cast<unsigned>(std::stoul(argv[5]))
-                            : std::random_device{}());
+  const std::string& program = options->program;
+  const std::vector<Lines> seeds = read_seeds(options->seeds);
+  std::mt19937 rng(options->seed ? *options->seed : std::random_device{}());
 
   const auto stop =
       std::chrono::steady_clock::now() +
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<double>(seconds));
+          std::chrono::duration<double>(options->seconds));
+  const auto more = [&](size_t done) {
+    return options->sessions > 0 ? done < options->sessions
+                                 : std::chrono::steady_clock::now() < stop;
+  };
   size_t sessions = 0, crashes = 0, hangs = 0, other = 0;
-  while (std::chrono::steady_clock::now() < stop) {
+  while (more(sessions)) {
     const std::string input = make_session(seeds, rng);
     Session session;
     session.input = {{input}};
-    session.time_limit_seconds = 1;
+    session.time_limit_seconds = options->deadline;
     const Result result = testing_support::run(program, session);
     ++sessions;
     const std::string failure = testing_support::session_failure(result);
     if (failure.empty()) continue;
     (failure == "hang" ? hangs : failure == "crash" ? crashes : other)++;
-    const std::string name =
-        failures + "/" + std::to_string(std::hash<std::string>{}(input));
+    const std::string name = options->failures + "/" +
+                             std::to_string(std::hash<std::string>{}(input));
     std::ofstream(name, std::ios::binary) << input;
     std::cerr << program << ": " << failure << ", input saved as " << name
               << "\n";

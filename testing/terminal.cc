@@ -34,15 +34,27 @@ std::string strip_right(std::string line) {
 
 }  // namespace
 
+std::string shell_word(const std::string& text) {
+  std::string word = "'";
+  for (const char c : text) {
+    word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  }
+  return word + "'";
+}
+
 Terminal::Terminal(const std::string& command) {
   static int count = 0;
   socket_ = "tutors-test-" + std::to_string(::getpid()) + "-" +
             std::to_string(++count);
   const std::string path =
       menu_folder() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
-  tmux({"-f", "/dev/null", "new-session", "-d", "-x", "80", "-y", "24",
-        "/bin/sh", "-c", "PATH='" + path + "'; export PATH; " + command});
-  tmux({"set-option", "-g", "remain-on-exit", "on"});
+  // The pane stays once its command ends, and with it the server: set
+  // before the command starts, or a command that ends at once would take
+  // the server with it before any look at its screen.
+  tmux({"-f", "/dev/null", "start-server", ";", "set-option", "-g",
+        "remain-on-exit", "on", ";", "new-session", "-d", "-x", "80", "-y",
+        "24", "/bin/sh", "-c",
+        "PATH=" + shell_word(path) + "; export PATH; " + command});
 }
 
 Terminal::~Terminal() {

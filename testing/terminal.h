@@ -15,6 +15,10 @@ namespace testing_support {
 // are taken to fit in 80 columns.
 std::vector<std::string> screen_of(const std::string& transcript);
 
+// `text` as one word of a /bin/sh command, whatever blanks or quotes it
+// holds.
+std::string shell_word(const std::string& text);
+
 class Terminal {
  public:
   // Starts `command` (run by /bin/sh) in a new 80x24 terminal, with the
@@ -40,7 +44,8 @@ class Terminal {
   // The 24 lines the terminal shows now, trailing blanks dropped.
   std::vector<std::string> screen() const;
 
-  // Waits until some line of the screen equals `text`.
+  // Waits until some line of the screen equals `text`, and fails the test
+  // if none does within a few seconds. Returns the screen it shows then.
   std::vector<std::string> wait_for_line(const std::string& text) const;
 
   // Waits until the screen is `expected`; returns the screen it shows then,

@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "buildbuy/buildbuy_screens.h"
+#include "buildbuy/buildbuy_test_screens.h"
 #include "console/line_reader.h"
-#include "qstar/qstar_screens.h"
+#include "qstar/qstar_test_screens.h"
 #include "testing/session.h"
 #include "testing/terminal.h"
+#include "testing/test_support.h"
 #include "tutors/tutors_screens.h"
 
 namespace {
@@ -181,7 +182,8 @@ TEST(TutorsTerminal, WholeLoopScreenByScreen) {
   using qstar_screens::kCarryingCostQuestion;
   using qstar_screens::kDemandQuestion;
   using testing_support::kPause;
-  Terminal terminal("exec " + program_path("tutors"));
+  Terminal terminal("exec " +
+                    testing_support::shell_word(program_path("tutors")));
   const std::string shown =
       menu({"1"}) + kQstarShown + menu({"2"}) + kBuildbuyShown + menu({"Q"});
   size_t at = answer_all(terminal, shown, 0, {kQuestion}, {"1"});

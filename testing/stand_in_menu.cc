@@ -1,8 +1,8 @@
-// The stand-in menu of testing/menu as one static program, for a root that
-// holds nothing else (no shell) and for Windows (menu.exe): it says that it was
-// started and with how many arguments, and the first line of input left for it,
-// if any. Started from a terminal, it says what it is instead of waiting for a
-// line.
+// Stands in for the suite's menu program in tests, on Linux, in an empty
+// root and on Windows (menu.exe): it says that it was started and with how
+// many arguments, and the first line of input left for it, if any. Started
+// from a terminal, it says what it is instead of waiting for a line. Every
+// line it writes fits in 80 columns, so none wraps on a terminal.
 #include <unistd.h>
 
 #include <cstdio>
@@ -21,8 +21,8 @@ int main(int argc, char**) {
   std::printf("[menu started with %d arguments]\n", argc - 1);
   if (::isatty(STDIN_FILENO)) {
     std::printf(
-        "[this is the test suite's stand-in for the menu program; the real "
-        "menu is not part of this project]\n");
+        "[this is the test suite's stand-in for the menu program;\n"
+        " the suite's own menu is tutors]\n");
     return 0;
   }
   char line[4096];

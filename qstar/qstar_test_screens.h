@@ -1,8 +1,8 @@
 // The screens of qstar as the screen script gives them, written as a pipe
 // carries them: a clear is a form feed, and every answer stands after its
 // question, ended by a line end. Shared by the pipe and terminal tests.
-#ifndef QSTAR_QSTAR_SCREENS_H_
-#define QSTAR_QSTAR_SCREENS_H_
+#ifndef QSTAR_QSTAR_TEST_SCREENS_H_
+#define QSTAR_QSTAR_TEST_SCREENS_H_
 
 #include <string>
 #include <vector>
@@ -219,4 +219,4 @@ inline std::string repeat(const std::string& reply) {
 
 }  // namespace qstar_screens
 
-#endif  // QSTAR_QSTAR_SCREENS_H_
+#endif  // QSTAR_QSTAR_TEST_SCREENS_H_

@@ -1,8 +1,8 @@
 // The screens of buildbuy as the screen script gives them, written as a pipe
 // carries them: a clear is a form feed, and every answer stands after its
 // question, ended by a line end. Shared by the pipe and terminal tests.
-#ifndef BUILDBUY_BUILDBUY_SCREENS_H_
-#define BUILDBUY_BUILDBUY_SCREENS_H_
+#ifndef BUILDBUY_BUILDBUY_TEST_SCREENS_H_
+#define BUILDBUY_BUILDBUY_TEST_SCREENS_H_
 
 #include <string>
 
@@ -95,4 +95,4 @@ inline std::string repeat_question(const std::string& reply) {
 
 }  // namespace buildbuy_screens
 
-#endif  // BUILDBUY_BUILDBUY_SCREENS_H_
+#endif  // BUILDBUY_BUILDBUY_TEST_SCREENS_H_

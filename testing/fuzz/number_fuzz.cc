@@ -1,15 +1,18 @@
 // libFuzzer target for the number rules: every line that parse_number takes
 // must follow the reading rules and round-trip, every line it refuses must
-// break them, and every Real must have a well-formed number form. Where the
-// C++ library has from_chars for float, the project's own conversion (for
-// libraries without it) must give the same Real for every line.
+// break them or be beyond range, and every Real must have a well-formed
+// number form. Where the C++ library has from_chars for float, the
+// project's own conversion (for libraries without it) must give the same
+// Real for every line. The test suite replays the corpus through this same
+// function (FuzzReplay.NumberCorpus).
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <version>
@@ -28,13 +31,6 @@ using numbers::whole_number;
   std::fprintf(stderr, "%s: \"%.*s\"\n", what, static_cast<int>(text.size()),
                text.data());
   std::abort();
-}
-
-// The reading rules, written independently of the parser.
-bool follows_grammar(const std::string& text) {
-  static const std::regex number(
-      R"([+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?)");
-  return text.empty() || std::regex_match(text, number);
 }
 
 // Whether a text that follows the grammar is too large for a Real: at or
@@ -63,37 +59,45 @@ void check_form(Real value) {
   }
 }
 
+// Where the library has from_chars, it is the reference: parse_number
+// (`value`) and the project's own conversion, made for libraries without
+// it, must give the same Real for every line that follows the grammar, bit
+// for bit. Elsewhere there is nothing to compare with.
+void check_against_from_chars(const std::string& text,
+                              const std::optional<Real>& value, bool grammar) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+  if (!grammar || text.empty()) return;
+  Real reference = 0;
+  const size_t start = text[0] == '+' ? 1 : 0;
+  const auto result = std::from_chars(text.data() + start,
+                                      text.data() + text.size(), reference);
+  if (result.ec == std::errc{} && std::isfinite(reference)) {
+    for (const auto& [what, got] :
+         {std::pair{"parse_number differs from from_chars", value},
+          std::pair{"the own conversion differs from from_chars",
+                    numbers::nearest_real(text)}}) {
+      if (!got || std::memcmp(&*got, &reference, sizeof(Real)) != 0) {
+        fail(what, text);
+      }
+    }
+  } else if (result.ec == std::errc::result_out_of_range &&
+             beyond_range(text) && numbers::nearest_real(text)) {
+    fail("the own conversion took a value beyond range", text);
+  }
+#else
+  (void)text;
+  (void)value;
+  (void)grammar;
+#endif
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const auto value = parse_number(text);
-  const bool grammar = follows_grammar(text);
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  // Where the library has from_chars, it is the reference: parse_number
-  // (with its quick path) and the project's own conversion, made for
-  // libraries without it, must give the same Real for every line, bit for
-  // bit.
-  if (grammar && !text.empty()) {
-    Real reference = 0;
-    const size_t start = text[0] == '+' ? 1 : 0;
-    const auto result = std::from_chars(text.data() + start,
-                                        text.data() + text.size(), reference);
-    if (result.ec == std::errc{} && std::isfinite(reference)) {
-      for (const auto& [what, got] :
-           {std::pair{"parse_number differs from from_chars", value},
-            std::pair{"the own conversion differs from from_chars",
-                      numbers::nearest_real(text)}}) {
-        if (!got || std::memcmp(&*got, &reference, sizeof(Real)) != 0) {
-          fail(what, text);
-        }
-      }
-    } else if (result.ec == std::errc::result_out_of_range &&
-               beyond_range(text) && numbers::nearest_real(text)) {
-      fail("the own conversion took a value beyond range", text);
-    }
-  }
-#endif
+  const bool grammar = testing_support::follows_number_grammar(text);
+  check_against_from_chars(text, value, grammar);
   if (value) {
     if (!grammar) fail("accepted against the rules", text);
     if (!std::isfinite(*value)) fail("accepted a non-finite value", text);
