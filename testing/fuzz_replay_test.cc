@@ -57,7 +57,7 @@ TEST(FuzzReplay, NumberCorpus) {
 }
 
 TEST(FuzzReplay, SeedsAndSavedFailures) {
-  for (const char* program : {"qstar", "buildbuy"}) {
+  for (const char* program : testing_support::kPrograms) {
     for (const char* kind : {"seeds", "regressions"}) {
       const auto files = files_in(kFuzz + "/" + kind + "/" + program);
       // There are always seeds; there are saved failures only once one was

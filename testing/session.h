@@ -79,6 +79,9 @@ struct Result {
 // TUTORS_EXE_SUFFIX after its name (".exe" for Windows builds).
 std::string program_path(const std::string& name);
 
+// Every program of the suite, from its one list: the tutors, then the menu.
+inline constexpr const char* kPrograms[] = {TUTORS_PROGRAMS};
+
 // The command that runs `program`: the words of TUTORS_RUNNER (an emulator
 // such as "wine" or "qemu-aarch64 -L /usr/aarch64-linux-gnu"), then it.
 std::vector<std::string> command_for(const std::string& program);

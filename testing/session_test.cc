@@ -87,7 +87,7 @@ TEST(SessionFailure, FlagsEveryKindOfBadSession) {
 // unchecked: the real sessions kept as fuzzing seeds must meet each one.
 TEST(SessionFailure, RealSessionsShowEveryNumberMark) {
   std::string shown;
-  for (const char* program : {"qstar", "buildbuy"}) {
+  for (const char* program : testing_support::kPrograms) {
     const std::string folder =
         std::string(TUTORS_FUZZ_FOLDER) + "/seeds/" + program;
     DIR* dir = ::opendir(folder.c_str());

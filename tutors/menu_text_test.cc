@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/line_reader.h"
 #include "tutors/tutor_list.h"
 
 namespace tutors {
@@ -37,8 +38,9 @@ TEST(MenuText, ChoosesOnlyANumberFromTheList) {
       {"13", 12, 0},
       // Values that would wrap round a 64-bit count to a small one.
       {"18446744073709551617", 2, 0},
-      {std::string(4096, '9'), 2, 0},
-      {std::string(4095, '0') + "1", 2, 1},
+      // The longest line a reader keeps.
+      {std::string(console::kMaxLineLength, '9'), 2, 0},
+      {std::string(console::kMaxLineLength - 1, '0') + "1", 2, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("\"" + c.reply.substr(0, 40) + "\"");

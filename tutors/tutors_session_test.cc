@@ -19,7 +19,7 @@
 #include "testing/session.h"
 #include "testing/terminal.h"
 #include "testing/test_support.h"
-#include "tutors/tutors_screens.h"
+#include "tutors/tutors_test_screens.h"
 
 namespace {
 
@@ -62,6 +62,40 @@ TEST(TutorsSession, OnlyANumberFromTheListOrQLeavesTheQuestion) {
     SCOPED_TRACE(c.answers.empty() ? "(end)" : c.answers[0].substr(0, 20));
     expect_session(run_lines(program_path("tutors"), c.answers),
                    kMenu + c.shown);
+  }
+}
+
+TEST(TutorsSession, BehavesAsTheTutorsDoOnAPipe) {
+  // What is written back cannot control the terminal that shows it.
+  expect_session(run_lines(program_path("tutors"), {"\x1b[2J\x9b"
+                                                    "1",
+                                                    "q"}),
+                 kMenu + "^[[2J\\x9b1\n" + kRefusal + kQuestion + "q\n");
+
+  // Output that cannot be written ends the menu with the reason.
+  const struct {
+    const char* what;
+    testing_support::Output mode;
+    std::string path;
+    size_t close_after;
+    std::string reason;
+  } cases[] = {
+      {"/dev/full", testing_support::Output::kPath, "/dev/full",
+       static_cast<size_t>(-1), "No space left on device"},
+      {"no reader", testing_support::Output::kPipe, "", 0, "Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.input = {{"q\n"}};
+    session.output_mode = c.mode;
+    session.output_path = c.path;
+    session.close_output_after = c.close_after;
+    session.ignore_sigpipe = true;
+    const Result result = testing_support::run(program_path("tutors"), session);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err,
+              "tutors: cannot write to standard output: " + c.reason + "\n");
   }
 }
 

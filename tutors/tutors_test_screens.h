@@ -1,7 +1,7 @@
 // The menu's screens as a pipe carries them: a clear is a form feed, and
 // every answer stands after its question, ended by a line end.
-#ifndef TUTORS_TUTORS_SCREENS_H_
-#define TUTORS_TUTORS_SCREENS_H_
+#ifndef TUTORS_TUTORS_TEST_SCREENS_H_
+#define TUTORS_TUTORS_TEST_SCREENS_H_
 
 #include <string>
 #include <vector>
@@ -40,4 +40,4 @@ inline std::string menu(const std::vector<std::string>& answers) {
 
 }  // namespace tutors_screens
 
-#endif  // TUTORS_TUTORS_SCREENS_H_
+#endif  // TUTORS_TUTORS_TEST_SCREENS_H_
