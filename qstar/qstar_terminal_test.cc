@@ -76,7 +76,7 @@ TEST(QstarTerminal, LineEndedByEndOfInputIsEnded) {
   // end, and nothing on the screen ends its line; the program does, so the
   // next question starts a line of its own. The end of input then ends the
   // program at that question.
-  Terminal terminal("exec " + program_path("qstar"));
+  Terminal terminal("exec " + shell_word(program_path("qstar")));
   terminal.answer_at(kPage1 + kPause, "");
   terminal.answer_at(kClear + kPage2 + kPause, "");
   terminal.answer_at(kClear + kPage3 + kPause, "");
