@@ -72,6 +72,47 @@ std::optional<Real> parse_number(std::string_view text) {
   return convert(text);
 }
 
+namespace {
+
+// The digits of a whole `size` from 2^64 up, every one exact (up to 39):
+// its 24-bit significand doubled once per power of two, in base 10^9 limbs,
+// last limb first. std::to_chars would give the same digits, but its tables
+// would weigh more than all the rest of a program built for the web.
+char* put_large_whole(Real size, char* at) {
+  int exponent = 0;
+  const Real fraction = std::frexp(size, &exponent);
+  constexpr uint32_t kBase = 1000000000;
+  uint32_t limbs[5] = {static_cast<uint32_t>(std::ldexp(fraction, 24)), 0, 0, 0,
+                       0};
+  int used = 1;
+  for (int doubling = 24; doubling < exponent; ++doubling) {
+    uint32_t carry = 0;
+    for (int i = 0; i < used; ++i) {
+      const uint32_t twice = limbs[i] * 2 + carry;
+      carry = twice >= kBase ? 1 : 0;
+      limbs[i] = twice - carry * kBase;
+    }
+    if (carry != 0) limbs[used++] = carry;
+  }
+  // The first limb without leading zeros, each after it in nine digits.
+  char digits[9];
+  int count = 0;
+  for (uint32_t top = limbs[used - 1]; top != 0; top /= 10) {
+    digits[count++] = static_cast<char>('0' + top % 10);
+  }
+  while (count > 0) *at++ = digits[--count];
+  for (int i = used - 2; i >= 0; --i) {
+    uint32_t limb = limbs[i];
+    for (int place = 8; place >= 0; --place, limb /= 10) {
+      at[place] = static_cast<char>('0' + limb % 10);
+    }
+    at += 9;
+  }
+  return at;
+}
+
+}  // namespace
+
 Real whole_number(Real value) { return std::round(value); }
 
 size_t format_number(Real value, char* out) {
@@ -96,10 +137,7 @@ size_t format_number(Real value, char* out) {
     } while (number != 0);
     while (count > 0) *at++ = digits[--count];
   } else {
-    // Up to 39 digits, every one exact, which to_chars gives for a double.
-    at = std::to_chars(at, out + kMaxNumberForm - 1, double{size},
-                       std::chars_format::fixed, 0)
-             .ptr;
+    at = put_large_whole(size, at);
   }
   *at++ = ' ';
   return static_cast<size_t>(at - out);

@@ -1,0 +1,143 @@
+// What the page's tests share: the browser the system has (never one of
+// the tools' own), a static web server for the page's folder, and the
+// terminal's screen as xterm.js shows it.
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createServer } from "node:http";
+import { tmpdir } from "node:os";
+import { extname, join, normalize } from "node:path";
+import process from "node:process";
+import puppeteer from "puppeteer-core";
+
+// TUTORS_BROWSER is "chromium" (the default) or "firefox"; CHROMIUM and
+// FIREFOX name the executables.
+export const browserName = process.env.TUTORS_BROWSER || "chromium";
+export const pageFolder = process.env.TUTORS_PAGE;
+export const expectedScreens = () =>
+  JSON.parse(readFileSync(process.env.TUTORS_SCREENS, "utf8"));
+
+export async function launch() {
+  if (browserName === "firefox") {
+    return puppeteer.launch({
+      browser: "firefox",
+      executablePath: process.env.FIREFOX || "/usr/bin/firefox-esr",
+      headless: true,
+      // Puppeteer's profile turns this off; a student's Firefox has it on
+      // and refuses what a file:// page fetches.
+      extraPrefsFirefox: { "security.fileuri.strict_origin_policy": true },
+    });
+  }
+  const profile = mkdtempSync(join(tmpdir(), "tutors-chromium-"));
+  const args = [
+    "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`,
+  ];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    args,
+  });
+  browser.on("disconnected", () => {
+    setTimeout(() => rmSync(profile, { recursive: true, force: true, maxRetries: 5 }), 500);
+  });
+  return browser;
+}
+
+const types = {
+  ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
+  ".wasm": "application/wasm",
+};
+
+// Serves `folder` as any static server would, with no special headers.
+export async function serve(folder) {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const file = join(folder, path === "/" ? "index.html" : path);
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// The 24 lines the terminal shows (trailing blanks dropped) and the
+// cursor's column and line.
+export async function screen(page) {
+  return page.evaluate(() => {
+    const buffer = window.terminal.buffer.active;
+    const lines = [];
+    for (let i = 0; i < 24; ++i) {
+      const line = buffer.getLine(buffer.baseY + i);
+      // Blanks written count as text to xterm.js; a terminal capture drops them.
+      lines.push(line ? line.translateToString(true).replace(/ +$/, "") : "");
+    }
+    return { lines, cursor: [buffer.cursorX, buffer.cursorY] };
+  });
+}
+
+export const show = (lines) =>
+  lines.map((line, i) => `${String(i + 1).padStart(2)}|${line}`).join("\n");
+
+// Waits until the terminal shows `lines` (and, if given, the cursor at
+// `cursor`); throws with what it shows after a while.
+export async function waitForScreen(page, lines, cursor) {
+  const deadline = Date.now() + 10000;
+  const want = JSON.stringify({ lines, cursor });
+  let shown;
+  for (;;) {
+    shown = await screen(page);
+    const got = JSON.stringify(cursor ? shown : { lines: shown.lines, cursor: undefined });
+    if (got === want) return shown;
+    if (Date.now() > deadline) break;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+  throw new Error(`the terminal never showed\n${show(lines)}\ncursor ${cursor}\n` +
+                  `it shows\n${show(shown.lines)}\ncursor ${shown.cursor}`);
+}
+
+// Waits until some line of the screen passes `test`, and returns the
+// screen; throws, naming `what`, with what it shows after a while.
+export async function waitForLine(page, test, what = test) {
+  const passes = typeof test === "string" ? (line) => line === test : test;
+  const deadline = Date.now() + 10000;
+  let shown;
+  do {
+    shown = await screen(page);
+    if (shown.lines.some(passes)) return shown;
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  } while (Date.now() < deadline);
+  throw new Error(`no line ${what} on the terminal; it shows\n${show(shown.lines)}`);
+}
+
+// Opens `url` in a new page, its errors collected in `page.errors`, in a
+// window of 1024x768 or `viewport`; `before`, with `argument`, runs in the
+// page before its scripts.
+export async function open(browser, url, { viewport, before, argument } = {}) {
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  await page.setViewport(viewport || { width: 1024, height: 768 });
+  if (before) await page.evaluateOnNewDocument(before, argument);
+  await page.goto(url);
+  await page.waitForFunction(() => window.terminal !== undefined);
+  return page;
+}
+
+// Types `text` as keys, then Enter.
+export async function typeLine(page, text) {
+  if (text) await page.keyboard.type(text);
+  await page.keyboard.press("Enter");
+}
+
+// Presses Ctrl and `key` together.
+export async function control(page, key) {
+  await page.keyboard.down("Control");
+  await page.keyboard.press(key);
+  await page.keyboard.up("Control");
+}
