@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +18,7 @@
 #include "console/line_reader.h"
 #include "testing/console_screens.h"
 #include "testing/session.h"
+#include "testing/test_support.h"
 
 namespace {
 
@@ -500,30 +499,7 @@ TEST(FaultBattery, OutputThatCannotBeWritten) {
   }
 }
 
-// A scratch folder, removed with all it holds at the end of the scope.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    char name[] = "/tmp/tutors-test-XXXXXX";
-    if (::mkdtemp(name) == nullptr) {
-      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-      return;
-    }
-    path_ = name;
-  }
-  ~ScratchFolder() {
-    if (!path_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(path_, ignored);
-    }
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using testing_support::ScratchFolder;
 
 TEST(FaultBattery, MenuThatCannotBeStarted) {
   if (testing_support::programs_are_windows()) {

@@ -1,6 +1,12 @@
 #include "testing/test_support.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace testing_support {
 
@@ -19,6 +25,22 @@ std::string through(const std::string& text, const std::string& mark,
     return text;
   }
   return text.substr(0, at + mark.size());
+}
+
+ScratchFolder::ScratchFolder() {
+  char name[] = "/tmp/tutors-test-XXXXXX";
+  if (::mkdtemp(name) == nullptr) {
+    ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
+    return;
+  }
+  path_ = name;
+}
+
+ScratchFolder::~ScratchFolder() {
+  if (!path_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
 }
 
 }  // namespace testing_support

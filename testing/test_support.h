@@ -19,6 +19,20 @@ void expect_session(const Result& result, const std::string& expected);
 std::string through(const std::string& text, const std::string& mark,
                     size_t from = 0);
 
+// A scratch folder, removed with all it holds at the end of the scope. A
+// folder that cannot be made fails the test, and path() is then empty.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 }  // namespace testing_support
 
 #endif  // TESTING_TEST_SUPPORT_H_

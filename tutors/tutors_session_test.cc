@@ -3,11 +3,7 @@
 // and in a real terminal.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +23,7 @@ using testing_support::expect_session;
 using testing_support::program_path;
 using testing_support::Result;
 using testing_support::run_lines;
+using testing_support::ScratchFolder;
 using testing_support::Session;
 using testing_support::Terminal;
 using testing_support::through;
@@ -104,33 +101,16 @@ TEST(TutorsSession, BehavesAsTheTutorsDoOnAPipe) {
 class LoneMenu {
  public:
   LoneMenu() {
-    char name[] = "/tmp/tutors-menu-XXXXXX";
-    if (::mkdtemp(name) == nullptr) {
-      ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-      return;
-    }
-    folder_ = std::string(name) + "/bin";
-    std::filesystem::create_directory(folder_);
-    std::filesystem::copy_file(program_path("tutors"),
-                               folder_ + "/" + file_name("tutors"));
+    std::filesystem::copy_file(program_path("tutors"), path("tutors"));
   }
-  ~LoneMenu() {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(folder_).parent_path(),
-                                ignored);
-  }
-  LoneMenu(const LoneMenu&) = delete;
-  LoneMenu& operator=(const LoneMenu&) = delete;
 
   std::string path(const std::string& program) const {
-    return folder_ + "/" + file_name(program);
+    return scratch_.path() + "/" +
+           std::filesystem::path(program_path(program)).filename().string();
   }
 
  private:
-  static std::string file_name(const std::string& program) {
-    return std::filesystem::path(program_path(program)).filename().string();
-  }
-  std::string folder_;
+  const ScratchFolder scratch_;
 };
 
 TEST(TutorsSession, TutorThatCannotBeStartedIsNamedAndAskedAgain) {
@@ -176,10 +156,8 @@ const std::string kBuildbuyShown =
 TEST(TutorsSession, WholeLoopFromAFile) {
   // A file gives back what each program read ahead, so each reads its own
   // answers.
-  char name[] = "/tmp/tutors-answers-XXXXXX";
-  const int fd = ::mkstemp(name);
-  ASSERT_GE(fd, 0) << std::strerror(errno);
-  ::close(fd);
+  const ScratchFolder scratch;
+  const std::string name = scratch.path() + "/answers";
   {
     std::ofstream answers(name);
     answers << "1\n";
@@ -192,7 +170,6 @@ TEST(TutorsSession, WholeLoopFromAFile) {
   session.input_mode = testing_support::Input::kPath;
   session.input_path = name;
   const Result result = testing_support::run(program_path("tutors"), session);
-  std::remove(name);
   expect_session(result, menu({"1"}) + kQstarShown + menu({"2"}) +
                              kBuildbuyShown + menu({"Q"}));
 }
