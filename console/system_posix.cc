@@ -193,7 +193,7 @@ Failure run_beside(const char* program) {
   // that the one started hands over back to it. PATH cannot name a folder
   // whose name holds its separator.
   const std::string menu_folder =
-      folder.substr(0, folder.rfind('/')) + "/lib/operations-tutors";
+      folder.substr(0, folder.rfind('/')) + "/" TUTORS_SUITE_MENU_FOLDER;
   if (menu_folder.find(':') != std::string::npos) {
     return {126,
             "the suite's folder name holds a colon, which PATH cannot carry"};

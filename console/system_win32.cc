@@ -197,9 +197,9 @@ Start start() {
   // set (an editor's shell, a Unix-like environment), it decides as on
   // every platform, so "dumb" gets the form feed.
   const char* term = std::getenv("TERM");
-  start.clear = clear_for(output_is_console,
-                          term != nullptr ? term : "windows-console",
-                          takes_escapes);
+  start.clear =
+      clear_for(output_is_console, term != nullptr ? term : "windows-console",
+                takes_escapes);
   return start;
 }
 
@@ -335,7 +335,8 @@ Failure run_beside(const char* program) {
   // tutors in the folder above. PATH cannot name a folder whose name holds
   // its separator.
   if (is_menu_copy) folder.erase(folder.find_last_of(L"\\/"));
-  const std::wstring menu_folder = folder + L"\\menu";
+  const std::wstring menu_folder =
+      folder + L"\\" + wide(TUTORS_SUITE_MENU_FOLDER);
   if (menu_folder.find(L';') != std::wstring::npos) {
     return {
         126,
