@@ -4,11 +4,12 @@
 // in integer arithmetic, so every halfway case rounds to even as from_chars
 // rounds it, and no locale is consulted.
 
+#include "numbers/nearest_real.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -155,7 +156,6 @@ Real nearest(const Big& digits, int power) {
 std::optional<Real> nearest_real(std::string_view text) {
   const std::optional<Decimal> decimal = scan_decimal(text);
   assert(decimal.has_value());  // REQUIRES: the text follows the grammar
-  if (!decimal) return std::nullopt;
   if (decimal->beyond_every_real()) return std::nullopt;
   if (decimal->below_every_real())
     return decimal->negative ? -Real{0} : Real{0};

@@ -9,6 +9,7 @@
 #include <version>
 
 #include "numbers/decimal.h"
+#include "numbers/nearest_real.h"
 
 namespace numbers {
 namespace {
@@ -29,9 +30,6 @@ std::optional<Real> convert(std::string_view text) {
   }
   // The grammar was checked, so from_chars takes all of it.
   assert(error == std::errc{} && end == text.data() + text.size());
-  if (error != std::errc{} || end != text.data() + text.size()) {
-    return std::nullopt;
-  }
   return value;
 #else
   // A C++ library without from_chars for float (libc++ before 20).

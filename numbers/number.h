@@ -22,13 +22,6 @@ using Real = float;
 // beyond the range of a `Real` ("1e39").
 std::optional<Real> parse_number(std::string_view text);
 
-// The conversion parse_number() makes where the C++ library has no
-// std::from_chars for float, and the same result: `text` rounded once to
-// the nearest `Real`, ties to even, in every locale; zero of its sign for a
-// value too small. Returns nothing for a value beyond the range of a `Real`.
-// REQUIRES: `text` follows parse_number()'s grammar and is not empty.
-std::optional<Real> nearest_real(std::string_view text);
-
 // Rounds to the nearest whole value, halves away from zero, without passing
 // through an integer type, so every `Real` keeps its magnitude. Infinities
 // and NaN come back unchanged.

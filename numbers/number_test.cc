@@ -1,3 +1,4 @@
+#include "numbers/nearest_real.h"
 #include "numbers/number.h"
 
 #include <gtest/gtest.h>

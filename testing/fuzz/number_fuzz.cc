@@ -17,6 +17,7 @@
 #include <string_view>
 #include <version>
 
+#include "numbers/nearest_real.h"
 #include "numbers/number.h"
 #include "testing/number_form.h"
 
