@@ -1,0 +1,279 @@
+// What the docs promise, run as they say it: the teachers' answer key
+// against the real programs, the students' guide on one printed page, and
+// the README's tarball steps into empty prefixes, followed by a whole round
+// of the menu from there.
+//
+// The answer key's form, read out of docs/teachers.md: each problem is a
+// fenced block whose info string is "answers", an answers file for tutors
+// (one answer a line, an empty line being Enter alone, from the menu's
+// first question to its Q), and the next fenced block, whose info string
+// is "results", holds lines the session shows, each a whole line as
+// printed, in the order they are shown.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qstar/qstar_test_screens.h"
+#include "testing/session.h"
+#include "testing/test_support.h"
+#include "tutors/tutors_test_screens.h"
+
+namespace {
+
+using testing_support::expect_session;
+using testing_support::Input;
+using testing_support::program_path;
+using testing_support::Result;
+using testing_support::ScratchFolder;
+using testing_support::Session;
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  EXPECT_TRUE(file) << "cannot read " << path;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  EXPECT_TRUE(file) << "cannot write " << path;
+}
+
+// A fenced block of a Markdown text, its fences at the start of a line.
+struct Block {
+  std::string info;     // what follows the opening fence
+  std::string text;     // its lines, each ended by a line end
+  std::string heading;  // the last heading before it
+  size_t line = 0;      // the opening fence's line, from 1
+};
+
+std::vector<Block> fenced_blocks(const std::string& markdown) {
+  std::vector<Block> blocks;
+  std::istringstream lines(markdown);
+  std::string line, heading;
+  size_t number = 0;
+  Block* open = nullptr;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (line.rfind("```", 0) == 0) {
+      if (open != nullptr) {
+        open = nullptr;
+      } else {
+        blocks.push_back({line.substr(3), "", heading, number});
+        open = &blocks.back();
+      }
+    } else if (open != nullptr) {
+      open->text += line + "\n";
+    } else if (line.rfind("#", 0) == 0) {
+      heading = line;
+    }
+  }
+  EXPECT_EQ(open, nullptr) << "a fence is left open";
+  return blocks;
+}
+
+// Where `line` stands in `shown` as a whole line at or after `from`, or
+// npos.
+size_t find_line(const std::string& shown, const std::string& line,
+                 size_t from) {
+  for (size_t at = shown.find(line + "\n", from); at != std::string::npos;
+       at = shown.find(line + "\n", at + 1)) {
+    if (at == 0 || shown[at - 1] == '\n' || shown[at - 1] == '\f') return at;
+  }
+  return std::string::npos;
+}
+
+// Runs `program` with standard input from a file of `answers`, as a
+// teacher re-runs a student's answers; with `only_on_path` PATH is that
+// folder alone, with no stand-in menu.
+Result run_answers(const std::string& program, const std::string& answers,
+                   const std::string& only_on_path = "") {
+  const ScratchFolder scratch;
+  const std::string path = scratch.path() + "/answers.txt";
+  write_file(path, answers);
+  Session session;
+  session.input_mode = Input::kPath;
+  session.input_path = path;
+  session.path_first = only_on_path;
+  session.path_only = !only_on_path.empty();
+  return testing_support::run(program, session);
+}
+
+TEST(TeachersGuide, AnswerKeyIsWhatTheProgramsShow) {
+  const std::vector<Block> blocks =
+      fenced_blocks(read_file(TUTORS_SOURCE_DIR "/docs/teachers.md"));
+  size_t problems = 0;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].info != "answers") continue;
+    ++problems;
+    SCOPED_TRACE("docs/teachers.md:" + std::to_string(blocks[i].line) + ": " +
+                 blocks[i].heading);
+    ASSERT_TRUE(i + 1 < blocks.size() && blocks[i + 1].info == "results")
+        << "an answers block with no results block after it";
+    const Result result = run_answers(program_path("tutors"), blocks[i].text);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_status, 0);
+    EXPECT_EQ(result.err, "");
+    // The session ends at the menu, by its Q: the answers kept in step
+    // with the questions to the end.
+    const std::string end = tutors_screens::kQuestion + "Q\n";
+    EXPECT_TRUE(result.out.size() >= end.size() &&
+                result.out.compare(result.out.size() - end.size(), end.size(),
+                                   end) == 0)
+        << "the session does not end at the menu's Q:\n"
+        << result.out;
+    std::istringstream expected(blocks[i + 1].text);
+    size_t at = 0;
+    for (std::string line; std::getline(expected, line);) {
+      const size_t found = find_line(result.out, line, at);
+      EXPECT_NE(found, std::string::npos)
+          << "not shown, or not in this order: \"" << line << "\"\n"
+          << "the session showed:\n"
+          << result.out;
+      if (found == std::string::npos) break;
+      at = found + line.size() + 1;
+    }
+  }
+  EXPECT_GT(problems, 0u) << "no answers block in docs/teachers.md";
+}
+
+TEST(StudentsGuide, FitsOnePrintedPage) {
+  // Chromium prints 64 lines of plain text on a US Letter page, at its
+  // default type size with margins of 1 cm, and 69 on A4; each line of the
+  // guide fits the 80 columns of a terminal, and of such a page.
+  const size_t kLines = 64, kColumns = 80;
+  std::istringstream guide(read_file(TUTORS_SOURCE_DIR "/docs/students.md"));
+  size_t lines = 0;
+  for (std::string line; std::getline(guide, line);) {
+    ++lines;
+    size_t columns = 0;  // characters: UTF-8 bytes that start one
+    for (const char byte : line) columns += (byte & 0xC0) != 0x80;
+    EXPECT_LE(columns, kColumns)
+        << "docs/students.md:" << lines << ": " << line;
+  }
+  EXPECT_LE(lines, kLines) << "docs/students.md no longer fits one page";
+}
+
+// The README's tarball block: the fenced block after its heading.
+std::string readme_tarball_steps() {
+  const std::vector<Block> blocks =
+      fenced_blocks(read_file(TUTORS_SOURCE_DIR "/README.md"));
+  for (const Block& block : blocks) {
+    if (block.heading == "### Any Linux: the tarball" && block.info == "sh") {
+      return block.text;
+    }
+  }
+  ADD_FAILURE() << "README.md has no sh block under its tarball heading";
+  return "";
+}
+
+std::string replaced(std::string text, const std::string& from,
+                     const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// `text` quoted as one word for the shell.
+std::string quoted(const std::string& text) {
+  return "'" + replaced(text, "'", "'\\''") + "'";
+}
+
+// Makes in `folder` the tarball that `steps` unpack, as the release lays
+// it out: the build installed with the prefix /, in one folder.
+void make_tarball(const std::string& steps, const std::string& folder) {
+  const std::string tar = "tar -xzf ";
+  const size_t at = steps.find(tar);
+  ASSERT_NE(at, std::string::npos) << "the steps unpack no tarball";
+  const std::string name = steps.substr(
+      at + tar.size(),
+      steps.find_first_of(" \n", at + tar.size()) - at - tar.size());
+  const std::string suffix = ".tar.gz";
+  ASSERT_TRUE(
+      name.size() > suffix.size() &&
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      << name;
+  const std::string top = name.substr(0, name.size() - suffix.size());
+  const std::string command =
+      "DESTDIR=" + quoted(folder + "/" + top) + " " + quoted(TUTORS_CMAKE) +
+      " --install " + quoted(TUTORS_BUILD_DIR) + " --prefix / >/dev/null" +
+      " && tar -czf " + quoted(folder + "/" + name) + " -C " + quoted(folder) +
+      " " + quoted(top) + " && rm -r " + quoted(folder + "/" + top);
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Runs `steps` as a shell script that stops at the first failing line, in
+// `folder`, with HOME set to `home`.
+int run_steps(const std::string& steps, const std::string& folder,
+              const std::string& home) {
+  write_file(folder + "/steps.sh", steps);
+  const std::string command =
+      "cd " + quoted(folder) + " && HOME=" + quoted(home) + " sh -e steps.sh";
+  return std::system(command.c_str());
+}
+
+TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
+  const std::string steps = readme_tarball_steps();
+  ASSERT_NE(steps.find("/usr/local"), std::string::npos) << steps;
+  const ScratchFolder scratch;
+  const std::string downloads = scratch.path() + "/downloads";
+  std::filesystem::create_directories(downloads);
+  make_tarball(steps, downloads);
+  const std::string home = scratch.path() + "/a teacher";
+  std::filesystem::create_directories(home);
+  const struct {
+    const char* what;
+    std::string prefix;     // as the steps are given it
+    std::string installed;  // where that is
+  } prefixes[] = {
+      // Holding none of the folders the steps copy into.
+      {"an empty /usr/local", scratch.path() + "/usr/local",
+       scratch.path() + "/usr/local"},
+      // A new account's, without root; its HOME holds a blank.
+      {"a new ~/.local", "~/.local", home + "/.local"},
+  };
+  // The menu, qstar worked once, the menu again, and Q.
+  const std::string answers = "1\n\n\n\n400\n25\nK\n2\nN\nN\nQ\n";
+  const std::string shown =
+      tutors_screens::menu({"1"}) + qstar_screens::kPages +
+      qstar_screens::data_entry("400", "25", "K") +
+      qstar_screens::direct_path("2") +
+      qstar_screens::results(" 100 ", " 200 ", " 4 ", "N") +
+      qstar_screens::repeat("N") + tutors_screens::menu({"Q"});
+  for (const auto& p : prefixes) {
+    SCOPED_TRACE(p.what);
+    const std::string these = replaced(steps, "/usr/local", p.prefix);
+    // Once into the empty prefix, and again over what it installed, as a
+    // later release would be.
+    for (const char* round : {"install", "install again"}) {
+      SCOPED_TRACE(round);
+      ASSERT_EQ(run_steps(these, downloads, home), 0) << these;
+      ASSERT_TRUE(std::filesystem::exists(p.installed + "/bin/tutors"));
+      // Started as a student starts it, with no other menu about.
+      expect_session(run_answers(p.installed + "/bin/tutors", answers,
+                                 p.installed + "/bin"),
+                     shown);
+    }
+    if (std::filesystem::exists("/usr/bin/man")) {
+      // man finds the pages through PATH.
+      const std::string where = scratch.path() + "/man-w";
+      const std::string command =
+          "env -u MANPATH PATH=" + quoted(p.installed + "/bin:/usr/bin:/bin") +
+          " man -w qstar >" + quoted(where);
+      EXPECT_EQ(std::system(command.c_str()), 0) << command;
+      EXPECT_EQ(read_file(where), p.installed + "/share/man/man1/qstar.1\n");
+    }
+  }
+}
+
+}  // namespace
