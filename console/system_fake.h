@@ -81,7 +81,6 @@ struct Record {
   // "clear after N" (bytes of output), "give back N", "run NAME", "run
   // beside NAME".
   std::vector<std::string> events;
-  size_t reads = 0;       // read system calls, all counted
   std::string delivered;  // every byte read and not given back
 };
 
