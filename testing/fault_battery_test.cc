@@ -17,6 +17,7 @@
 
 #include "console/line_reader.h"
 #include "testing/console_screens.h"
+#include "testing/registry.h"
 #include "testing/session.h"
 #include "testing/test_support.h"
 
@@ -73,15 +74,10 @@ bool ends_with(const std::string& text, const std::string& end) {
 }
 
 // Answers that pass through every question and every re-asking loop, and
-// end with the hand-over: the fuzzing seed kept for that.
+// end with the hand-over: the walk of the program's session script.
 std::vector<std::string> every_question(const Program& program) {
-  const std::string path = std::string(TUTORS_FUZZ_FOLDER) + "/seeds/" +
-                           program.name + "/every-question";
-  std::ifstream file(path, std::ios::binary);
-  std::vector<std::string> answers;
-  for (std::string line; std::getline(file, line);) answers.push_back(line);
-  EXPECT_FALSE(answers.empty()) << "cannot read " << path;
-  return answers;
+  return testing_support::answers_of(
+      testing_support::find_program(program.name)->session("walk"));
 }
 
 // What the program shows when the input ends before the answer at `index`:

@@ -1,0 +1,137 @@
+#include "testing/session_script.h"
+
+#include <cassert>
+#include <stdexcept>
+
+namespace testing_support {
+namespace {
+
+// Stands in for one answer, to find where the transcript puts it: a byte
+// no answer (printable ASCII) and no screen text holds.
+constexpr char kMarker = '\x1d';
+
+std::string strip_right(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+}  // namespace
+
+SessionScript operator+(const SessionScript& first,
+                        const SessionScript& second) {
+  SessionScript joined = first;
+  joined.steps.insert(joined.steps.end(), second.steps.begin(),
+                      second.steps.end());
+  const size_t split = first.steps.size();
+  joined.transcript = [split, head = first.transcript,
+                       tail = second.transcript](const Answers& answers) {
+    assert(answers.size() >= split);
+    const auto middle = answers.begin() + static_cast<ptrdiff_t>(split);
+    return head(Answers(answers.begin(), middle)) +
+           tail(Answers(middle, answers.end()));
+  };
+  if (!joined.picture && second.picture) {
+    joined.picture = split + *second.picture;
+  }
+  return joined;
+}
+
+Answers answers_of(const SessionScript& script) {
+  Answers answers;
+  for (const Step& step : script.steps) answers.push_back(step.answer);
+  return answers;
+}
+
+std::string typed(const Answers& answers) {
+  std::string text;
+  for (const std::string& answer : answers) text += answer + "\n";
+  return text;
+}
+
+std::string transcript_of(const SessionScript& script) {
+  return script.transcript(answers_of(script));
+}
+
+std::string shown_before(const SessionScript& script, size_t index) {
+  assert(index <= script.steps.size());
+  if (index == script.steps.size()) return transcript_of(script);
+  // The answers before `index` as typed, that one and those after it
+  // marked: what comes before the first mark is all the program shows
+  // before it reads that answer.
+  Answers answers = answers_of(script);
+  for (size_t i = index; i < answers.size(); ++i) {
+    answers[i] = std::string(1, kMarker);
+  }
+  const std::string marked = script.transcript(answers);
+  const size_t at = marked.find(kMarker);
+  if (at == std::string::npos) {
+    throw std::logic_error(script.name + ": the transcript shows no answer " +
+                           std::to_string(index));
+  }
+  return marked.substr(0, at);
+}
+
+std::string question_at(const SessionScript& script, size_t index) {
+  const std::string shown = shown_before(script, index);
+  const size_t start = shown.find_last_of("\n\f");
+  return start == std::string::npos ? shown : shown.substr(start + 1);
+}
+
+bool asked_again(const SessionScript& script, size_t index) {
+  if (index + 1 >= script.steps.size()) return false;
+  const std::string question = question_at(script, index);
+  const std::string asked = shown_before(script, index);
+  const std::string next = shown_before(script, index + 1);
+  // What comes between this answer's line end and the next question.
+  const size_t answered = asked.size() + script.steps[index].answer.size() + 1;
+  assert(next.size() >= answered);
+  const std::string between = next.substr(answered);
+  if (between == question) return true;
+  const size_t line_end = between.find('\n');
+  return line_end != std::string::npos &&
+         between.find('\f') == std::string::npos &&
+         between.substr(line_end + 1) == question;
+}
+
+NumberMark mark_around(const std::string& screen,
+                       const std::string& placeholder, size_t from) {
+  const size_t at = screen.find(placeholder, from);
+  if (at == std::string::npos || at == 0) {
+    throw std::logic_error("no \"" + placeholder + "\" on its screen");
+  }
+  size_t start = screen.rfind('\n', at - 1);
+  if (start != std::string::npos && start + 1 == at && start > 0) {
+    start = screen.rfind('\n', start - 1);
+  }
+  start = start == std::string::npos ? 0 : start + 1;
+  const size_t after = at + placeholder.size();
+  const size_t end = screen.find('\n', after);
+  return {screen.substr(start, at - start),
+          screen.substr(after, end == std::string::npos ? std::string::npos
+                                                        : end - after)};
+}
+
+Screen screen_of(const std::string& transcript) {
+  const size_t clear = transcript.rfind('\f');
+  const std::string shown =
+      clear == std::string::npos ? transcript : transcript.substr(clear + 1);
+  Screen screen;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = shown.find('\n', start);
+    screen.lines.push_back(strip_right(shown.substr(start, end - start)));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  // The cursor stands after the last line's text, on the last row once
+  // the screen has scrolled.
+  screen.column = static_cast<int>(shown.size() - start);
+  if (screen.lines.size() > 24) {
+    screen.lines.erase(screen.lines.begin(), screen.lines.end() - 24);
+  }
+  screen.row = static_cast<int>(screen.lines.size()) - 1;
+  screen.lines.resize(24);
+  return screen;
+}
+
+}  // namespace testing_support
