@@ -3,6 +3,8 @@
 #include <cassert>
 #include <stdexcept>
 
+#include "testing/console_screens.h"
+
 namespace testing_support {
 namespace {
 
@@ -91,6 +93,39 @@ bool asked_again(const SessionScript& script, size_t index) {
   return line_end != std::string::npos &&
          between.find('\f') == std::string::npos &&
          between.substr(line_end + 1) == question;
+}
+
+size_t first_number_step(const SessionScript& script) {
+  for (size_t i = 0; i < script.steps.size(); ++i) {
+    if (script.steps[i].read == Read::kNumber) return i;
+  }
+  throw std::logic_error(script.name + " reads no number");
+}
+
+Answers answers_with(const SessionScript& script, size_t index,
+                     const std::string& line, bool refused) {
+  Answers answers = answers_of(script);
+  assert(index < answers.size());
+  const std::string own = answers[index];
+  answers[index] = line;
+  if (refused) {
+    answers.insert(answers.begin() + static_cast<ptrdiff_t>(index) + 1, own);
+  }
+  return answers;
+}
+
+std::string out_with(const std::string& out, const SessionScript& script,
+                     size_t index, const std::string& echo, bool refused) {
+  const std::string asked = shown_before(script, index);
+  const std::string& own = script.steps[index].answer;
+  if (out.compare(0, asked.size() + own.size() + 1, asked + own + "\n") != 0) {
+    throw std::logic_error(script.name + ": the output does not show answer " +
+                           std::to_string(index));
+  }
+  return asked + echo + "\n" +
+         (refused ? kNotANumber + question_at(script, index) + own + "\n"
+                  : "") +
+         out.substr(asked.size() + own.size() + 1);
 }
 
 NumberMark mark_around(const std::string& screen,

@@ -88,6 +88,23 @@ std::string question_at(const SessionScript& script, size_t index);
 // (a refusal).
 bool asked_again(const SessionScript& script, size_t index);
 
+// The index of the first step of `script` read as a number: its first data
+// question. Throws std::logic_error where there is none.
+size_t first_number_step(const SessionScript& script);
+
+// The script's answers with step `index` answered `line` in its place and,
+// where `refused`, the step's own answer after it, for the question asked
+// again.
+Answers answers_with(const SessionScript& script, size_t index,
+                     const std::string& line, bool refused);
+
+// `out`, what the program showed for the script's own answers (transcript
+// or more), as it is when step `index` is answered as answers_with() does:
+// that answer written back as `echo` and, where `refused`, the line of a
+// refused number, the question again and the step's own answer.
+std::string out_with(const std::string& out, const SessionScript& script,
+                     size_t index, const std::string& echo, bool refused);
+
 // Where a shown number stands: the text just before it and the text that
 // ends it, as the screen builders write them.
 struct NumberMark {
