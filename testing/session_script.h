@@ -76,7 +76,8 @@ std::string transcript_of(const SessionScript& script);
 
 // What a pipe shows up to the read of step `index`: every screen so far,
 // ending with the question that step answers, the cursor right after it.
-// For `index` == steps.size(), the whole transcript.
+// For `index` == steps.size(), the whole transcript. Throws
+// std::logic_error where the transcript does not show that answer.
 std::string shown_before(const SessionScript& script, size_t index);
 
 // The line of the question that step `index` answers: what shown_before()
