@@ -262,17 +262,16 @@ TEST(QstarSession, PausesTakeAnyLine) {
   const std::string too_long(kMaxLineLength + 1, '9');
   Result result = run_lines(program_path("qstar"), {"7", "abc", too_long, "400",
                                                     "25", "K", "2", "N", "N"});
-  expect_session(
-      result,
-      pages("7", "abc", too_long.substr(0, kMaxLineLength)) +
-          data_entry("400", "25", "K") + direct_path("2") +
-          results(" 100 ", " 200 ", " 4 ", "N") + repeat("N") + kMenuStarted);
+  expect_session(result, pages("7", "abc", too_long.substr(0, kMaxLineLength)) +
+                             data_entry("400", "25", "K") + direct_path("2") +
+                             results(" 100 ", " 200 ", " 4 ", "N") +
+                             repeat("N") + kMenuStarted);
   result = qstar({"5200", "1", "K", "1", "Y", "52", "2", "0", "1e39", "N"});
-  expect_session(result,
-                 pages() + data_entry("5200", "1", "K") + direct_path("1") +
-                     results(" 102 ", " 102 ", " 51 ", "Y") +
-                     reorder({"52"}, "2", "0", " 200 ", "1e39") + repeat("N") +
-                     kMenuStarted);
+  expect_session(result, pages() + data_entry("5200", "1", "K") +
+                             direct_path("1") +
+                             results(" 102 ", " 102 ", " 51 ", "Y") +
+                             reorder({"52"}, "2", "0", " 200 ", "1e39") +
+                             repeat("N") + kMenuStarted);
 }
 
 TEST(QstarSession, AnswersAreTrimmedAndCarriageReturnsDropped) {

@@ -51,8 +51,8 @@ TEST(SessionFailure, FlagsEveryKindOfBadSession) {
   Result status = good(shown);
   status.exit_status = 1;
   Result message = good(shown);
-  message.err =
-      tutors().front()->name + ": cannot write to standard output: Broken pipe\n";
+  message.err = tutors().front()->name +
+                ": cannot write to standard output: Broken pipe\n";
   // An answer written back after its question.
   const SessionScript& walk = tutors().front()->session("walk");
   size_t asked = 0;
