@@ -368,22 +368,6 @@ TEST_P(DialogueFaults, PausesTakeAnyLine) {
   if (pauses == 0) GTEST_SKIP() << "no pause in the walk";
 }
 
-// Whether `out` asks again the question that `asked` ends with, once it
-// has read `answer`: the question's line at once, or after one line.
-bool asks_again(const std::string& asked, const std::string& answer,
-                const std::string& out) {
-  const size_t question_start = asked.find_last_of("\n\f") + 1;
-  const std::string question = asked.substr(question_start);
-  const std::string answered = asked + answer + "\n";
-  if (out.compare(0, answered.size(), answered) != 0) return false;
-  const std::string next = out.substr(answered.size());
-  if (next.starts_with(question)) return true;
-  const size_t line_end = next.find('\n');
-  return line_end != std::string::npos &&
-         next.substr(0, line_end).find('\f') == std::string::npos &&
-         next.compare(line_end + 1, question.size(), question) == 0;
-}
-
 TEST_P(DialogueFaults, ExtremeValuesAtEveryNumberQuestion) {
   // Zero, negative, tiny and huge values at every number question of the
   // walk with the answers it asks for again left out. Where a value is
@@ -414,7 +398,7 @@ TEST_P(DialogueFaults, ExtremeValuesAtEveryNumberQuestion) {
       Answers changed = answers;
       changed[at] = value;
       Outcome outcome = run_answers(changed);
-      if (asks_again(shown, value, outcome.out)) {
+      if (testing_support::asks_again(shown, value, outcome.out)) {
         changed.insert(changed.begin() + static_cast<ptrdiff_t>(at) + 1,
                        answers[at]);
         outcome = run_answers(changed);

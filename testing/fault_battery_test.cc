@@ -120,6 +120,11 @@ TEST_P(FaultBattery, RefusedAndAcceptedNumberForms) {
   ASSERT_EQ(value.find_first_not_of("0123456789"), std::string::npos) << value;
   ASSERT_GE(value.size(), 2u);
   const std::string spaced = value.substr(0, 1) + " " + value.substr(1);
+  // The value with an exponent: 400 as 4e2 and 4E+2.
+  const size_t zeros = value.size() - 1 - value.find_last_not_of('0');
+  const std::string digits = value.substr(0, value.size() - zeros);
+  const std::string scaled = digits + "e" + std::to_string(zeros);
+  const std::string scaled_up = digits + "E+" + std::to_string(zeros);
   const struct {
     std::string line;
     std::string echo;  // the line as written back: without its ends
@@ -146,8 +151,8 @@ TEST_P(FaultBattery, RefusedAndAcceptedNumberForms) {
       {"  " + value + "  ", value, false},
       {"\t" + value, value, false},
       {value + "\r", value, false},
-      {value + "e0", value + "e0", false},
-      {value + "E+0", value + "E+0", false},
+      {scaled, scaled, false},
+      {scaled_up, scaled_up, false},
       {"+" + value, "+" + value, false},
       {value + ".", value + ".", false},
       {"0" + value + ".000", "0" + value + ".000", false},

@@ -79,20 +79,25 @@ std::string question_at(const SessionScript& script, size_t index) {
   return start == std::string::npos ? shown : shown.substr(start + 1);
 }
 
+bool asks_again(const std::string& asked, const std::string& answer,
+                const std::string& out) {
+  const size_t line = asked.find_last_of("\n\f");
+  const std::string question =
+      line == std::string::npos ? asked : asked.substr(line + 1);
+  const std::string answered = asked + answer + "\n";
+  if (out.compare(0, answered.size(), answered) != 0) return false;
+  // What comes between this answer's line end and the question's line.
+  const std::string next = out.substr(answered.size());
+  if (next.starts_with(question)) return true;
+  const size_t line_end = next.find('\n');
+  return line_end != std::string::npos && next.find('\f') > line_end &&
+         next.compare(line_end + 1, question.size(), question) == 0;
+}
+
 bool asked_again(const SessionScript& script, size_t index) {
   if (index + 1 >= script.steps.size()) return false;
-  const std::string question = question_at(script, index);
-  const std::string asked = shown_before(script, index);
-  const std::string next = shown_before(script, index + 1);
-  // What comes between this answer's line end and the next question.
-  const size_t answered = asked.size() + script.steps[index].answer.size() + 1;
-  assert(next.size() >= answered);
-  const std::string between = next.substr(answered);
-  if (between == question) return true;
-  const size_t line_end = between.find('\n');
-  return line_end != std::string::npos &&
-         between.find('\f') == std::string::npos &&
-         between.substr(line_end + 1) == question;
+  return asks_again(shown_before(script, index), script.steps[index].answer,
+                    shown_before(script, index + 1));
 }
 
 size_t first_number_step(const SessionScript& script) {

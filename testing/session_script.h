@@ -84,9 +84,15 @@ std::string shown_before(const SessionScript& script, size_t index);
 // gives after its last line end or clear.
 std::string question_at(const SessionScript& script, size_t index);
 
-// Whether the program asks step `index`'s question again once it has read
-// that answer: the question's line comes back at once, or after one line
-// (a refusal).
+// Whether `out`, which shows `asked` (ending with a question's line), then
+// `answer` written back, asks that question again at once: its line comes
+// back right after the answer's, or after one line (a refusal), with no
+// clear between.
+bool asks_again(const std::string& asked, const std::string& answer,
+                const std::string& out);
+
+// Whether the script's program asks step `index`'s question again once it
+// has read that answer, as asks_again() tells from the script's screens.
 bool asked_again(const SessionScript& script, size_t index);
 
 // The index of the first step of `script` read as a number: its first data
