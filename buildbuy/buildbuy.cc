@@ -1,8 +1,14 @@
 // buildbuy: the make-or-buy tutor. One page on the question, then problems
 // until the user declines another, then the hand-over to "menu".
 
+#include "buildbuy/buildbuy.h"
+
 #include "buildbuy/break_even.h"
 #include "console/dialogue.h"
+
+namespace buildbuy {
+
+using namespace console::words;  // NOLINT: the screen script's own words
 
 namespace {
 
@@ -18,9 +24,7 @@ Reply repeat_reply;
 
 }  // namespace
 
-int main() {
-  console::start_console("buildbuy");
-
+void dialogue() {
   clear_screen();
   write_line("                         Make or Buy Decision");
   write_line("");
@@ -63,8 +67,7 @@ int main() {
     }
 
     // The screen is not cleared from here on: it scrolls as it fills.
-    break_even =
-        buildbuy::break_even_usage(fixed_cost, variable_cost, buy_price);
+    break_even = break_even_usage(fixed_cost, variable_cost, buy_price);
     break_even = whole_number(break_even);
 
     if (break_even <= Real{1.0}) {
@@ -94,3 +97,5 @@ int main() {
 
   hand_over("menu");
 }
+
+}  // namespace buildbuy

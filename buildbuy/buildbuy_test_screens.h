@@ -1,6 +1,8 @@
 // The screens of buildbuy as the screen script gives them, written as a pipe
 // carries them: a clear is a form feed, and every answer stands after its
-// question, ended by a line end. Shared by the pipe and terminal tests.
+// question, ended by a line end. Shared by the pipe tests and the session
+// script (buildbuy_sessions.h), from which the terminal, the page and the
+// pictures take theirs.
 #ifndef BUILDBUY_BUILDBUY_TEST_SCREENS_H_
 #define BUILDBUY_BUILDBUY_TEST_SCREENS_H_
 

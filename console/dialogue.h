@@ -1,11 +1,15 @@
-// The words a program's screen script is written in, brought into its main
-// file at once, so that the script reads as the screens do.
+// The words a program's screen script is written in, gathered in one
+// namespace: a program's own file brings them in with one using-directive
+// inside its own namespace, so that its script reads as the screens do and
+// no other file sees the names.
 #ifndef CONSOLE_DIALOGUE_H_
 #define CONSOLE_DIALOGUE_H_
 
 #include "console/console.h"
 #include "console/page.h"
 #include "numbers/number.h"
+
+namespace console::words {
 
 using console::clear_screen;
 using console::hand_over;
@@ -20,5 +24,7 @@ using console::write_number;
 using console::write_paragraph;
 using console::write_text;
 using numbers::whole_number;
+
+}  // namespace console::words
 
 #endif  // CONSOLE_DIALOGUE_H_

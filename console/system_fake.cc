@@ -81,7 +81,6 @@ long read_some(int fd, char* buffer, size_t size, Error& error) {
     return -1;
   }
   for (;;) {
-    ++fake::the_record.reads;
     Read& front = fake::script.input.empty()
                       ? fake::script.input.emplace_back(fake::end())
                       : fake::script.input.front();

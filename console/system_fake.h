@@ -1,10 +1,11 @@
-// A scripted platform behind system.h for the console layer's in-process
-// tests, in place of system_posix.cc or system_win32.cc: standard input is a
-// list of read results, each write to standard output or error meets the
-// next scripted outcome, the hand-over's search has a scripted result, and
-// the end of the program is an exception the test catches. It keeps the
-// contract of system.h, so what the console layer does with each fault is
-// what it does on a real platform.
+// A scripted platform behind system.h for in-process tests, in place of
+// system_posix.cc or system_win32.cc: the console layer's own, and every
+// tutor's dialogue run as its main() runs it (testing/dialogue_faults_test).
+// Standard input is a list of read results, each write to standard output
+// or error meets the next scripted outcome, the hand-over's search has a
+// scripted result, and the end of the program is an exception the test
+// catches. It keeps the contract of system.h, so what the console layer
+// does with each fault is what it does on a real platform.
 #ifndef CONSOLE_SYSTEM_FAKE_H_
 #define CONSOLE_SYSTEM_FAKE_H_
 
@@ -81,7 +82,6 @@ struct Record {
   // "clear after N" (bytes of output), "give back N", "run NAME", "run
   // beside NAME".
   std::vector<std::string> events;
-  size_t reads = 0;       // read system calls, all counted
   std::string delivered;  // every byte read and not given back
 };
 

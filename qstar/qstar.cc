@@ -2,8 +2,14 @@
 // quantity model, then problems until the user declines another, then the
 // hand-over to "menu".
 
+#include "qstar/qstar.h"
+
 #include "console/dialogue.h"
 #include "qstar/inventory.h"
+
+namespace qstar {
+
+using namespace console::words;  // NOLINT: the screen script's own words
 
 namespace {
 
@@ -95,7 +101,7 @@ void calculate_reorder_point() {
   read_number("", safety_stock);
 
   reorder_point =
-      qstar::reorder_level(lead_time, annual_demand, weeks_open, safety_stock);
+      reorder_level(lead_time, annual_demand, weeks_open, safety_stock);
   reorder_point = whole_number(reorder_point);
 
   write_line("");
@@ -112,8 +118,7 @@ void calculate_reorder_point() {
 
 }  // namespace
 
-int main() {
-  console::start_console("qstar");
+void dialogue() {
   show_explanatory_pages();
 
   do {
@@ -168,8 +173,8 @@ int main() {
           "Please enter the total of any additional per unit costs such as:");
       write_text("rent, insurance, or taxes.");
       read_number("", extra_unit_cost);
-      unit_carrying_cost = qstar::carrying_cost_per_unit(
-          carrying_rate, unit_price, extra_unit_cost);
+      unit_carrying_cost =
+          carrying_cost_per_unit(carrying_rate, unit_price, extra_unit_cost);
     } else {
       write_line("");
       write_text("Please enter the annual carrying cost per unit:");
@@ -177,11 +182,11 @@ int main() {
     }
 
     write_line("");  // the clear below takes it away again
-    order_quantity = qstar::economic_order_quantity(annual_demand, order_cost,
-                                                    unit_carrying_cost);
-    total_cost = qstar::total_inventory_cost(unit_carrying_cost, order_quantity,
-                                             order_cost, annual_demand);
-    orders_per_year = qstar::orders_in_year(annual_demand, order_quantity);
+    order_quantity =
+        economic_order_quantity(annual_demand, order_cost, unit_carrying_cost);
+    total_cost = total_inventory_cost(unit_carrying_cost, order_quantity,
+                                      order_cost, annual_demand);
+    orders_per_year = orders_in_year(annual_demand, order_quantity);
 
     clear_screen();
     order_quantity = whole_number(order_quantity);
@@ -212,3 +217,5 @@ int main() {
 
   hand_over("menu");
 }
+
+}  // namespace qstar

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "console/line_reader.h"
 #include "qstar/qstar_test_screens.h"
 #include "testing/session.h"
 #include "testing/test_support.h"
@@ -16,11 +15,11 @@ namespace {
 using namespace qstar_screens;  // NOLINT: the screens are the vocabulary here
 
 using testing_support::expect_session;
+using testing_support::kMaxLineLength;
 using testing_support::kMenuStarted;
 using testing_support::program_path;
 using testing_support::Result;
 using testing_support::run_lines;
-using testing_support::through;
 
 Result qstar(std::vector<std::string> answers) {
   // Three bare Enters leave the pages.
@@ -30,7 +29,7 @@ Result qstar(std::vector<std::string> answers) {
 
 TEST(QstarSession, DirectPathToTheHandOver) {
   expect_session(qstar({"400", "25", "K", "2", "N", "N"}),
-                 kPages + data_entry("400", "25", "K") + direct_path("2") +
+                 pages() + data_entry("400", "25", "K") + direct_path("2") +
                      results(" 100 ", " 200 ", " 4 ", "N") + repeat("N") +
                      kMenuStarted);
 }
@@ -41,7 +40,7 @@ TEST(QstarSession, RatePathAndReorderPointThenAnotherProblem) {
                         "Y",                                         //
                         "5200", "1",  "k", "1",    "Y", "53",  "52.5",
                         "52",   "2",  "0", "",     "n"}),
-                 kPages + data_entry("400", "25", "C") +
+                 pages() + data_entry("400", "25", "C") +
                      rate_path({"0.25"}, "6", "0.5") +
                      results(" 100 ", " 200 ", " 4 ", "y") +
                      // 2 weeks of 400 a year over 52 weeks: 15.38 units.
@@ -119,7 +118,7 @@ TEST(QstarSession, OrderQuantityResults) {
     answers.insert(answers.end(), {"N", "N"});
     SCOPED_TRACE(c.demand + " " + c.cost + " " + c.carrying[0]);
     expect_session(qstar(answers),
-                   kPages + data_entry(c.demand, c.cost, c.carrying[0]) +
+                   pages() + data_entry(c.demand, c.cost, c.carrying[0]) +
                        c.path + results(c.quantity, c.total, c.orders, "N") +
                        repeat("N") + kMenuStarted);
   }
@@ -133,7 +132,7 @@ TEST(QstarSession, RateOfOneOrMoreIsAskedAgain) {
   answers.insert(answers.end(), rates.begin(), rates.end());
   answers.insert(answers.end(), {"2", "0", "N", "N"});
   // 0.9999999 x 2 is a carrying cost of 2: 100, 200 and 4 again.
-  expect_session(qstar(answers), kPages + data_entry("400", "25", "C") +
+  expect_session(qstar(answers), pages() + data_entry("400", "25", "C") +
                                      rate_path(rates, "2", "0") +
                                      results(" 100 ", " 200 ", " 4 ", "N") +
                                      repeat("N") + kMenuStarted);
@@ -195,7 +194,7 @@ TEST(QstarSession, RepliesTakeTheirBranches) {
       answers.insert(answers.end(), {"0.25", "6", "0.5"});
     }
     answers.insert(answers.end(), {"N", "N"});
-    expect_session(qstar(answers), kPages + data_entry("400", "25", c.reply) +
+    expect_session(qstar(answers), pages() + data_entry("400", "25", c.reply) +
                                        (c.direct ? direct : rate) +
                                        results(" 100 ", " 200 ", " 4 ", "N") +
                                        repeat("N") + kMenuStarted);
@@ -212,7 +211,7 @@ TEST(QstarSession, RepliesTakeTheirBranches) {
     if (!c.skips) answers.insert(answers.end(), {"52", "2", "0", ""});
     answers.push_back("N");
     expect_session(qstar(answers),
-                   kPages + data_entry("5200", "1", "K") + direct_path("1") +
+                   pages() + data_entry("5200", "1", "K") + direct_path("1") +
                        results(" 102 ", " 102 ", " 51 ", c.reply) +
                        (c.skips ? "" : reorder({"52"}, "2", "0", " 200 ")) +
                        repeat("N") + kMenuStarted);
@@ -233,7 +232,7 @@ TEST(QstarSession, RepliesTakeTheirBranches) {
     const std::string second = data_entry("25", "1", "K") + direct_path("10") +
                                results(" 2 ", " 22 ", " 11 ", "N") +
                                repeat("N");
-    expect_session(qstar(answers), kPages + first + repeat(c.reply) +
+    expect_session(qstar(answers), pages() + first + repeat(c.reply) +
                                        (c.again ? second : "") + kMenuStarted);
   }
 }
@@ -243,7 +242,7 @@ TEST(QstarSession, RefusedNumberIsAskedForAgain) {
   // line again, and the answer goes where it stood.
   expect_session(
       qstar({"1,000", "$25", "400", "25", "K", "two", "2", "N", "N"}),
-      kPages +
+      pages() +
           data_entry(refused_then(kDemandQuestion, {"1,000", "$25", "400"}),
                      "25", "K") +
           direct_path(refused_then(kCarryingCostQuestion, {"two", "2"})) +
@@ -260,26 +259,24 @@ TEST(QstarSession, RefusedNumberIsAskedForAgain) {
 TEST(QstarSession, PausesTakeAnyLine) {
   // Nothing reads what a pause reads: a number, text, a line too long to
   // keep and a value beyond range all leave the page alike.
-  const std::string too_long(console::kMaxLineLength + 1, '9');
+  const std::string too_long(kMaxLineLength + 1, '9');
   Result result = run_lines(program_path("qstar"), {"7", "abc", too_long, "400",
                                                     "25", "K", "2", "N", "N"});
-  expect_session(
-      result,
-      kPage1 + kPause + "7\n" + kClear + kPage2 + kPause + "abc\n" + kClear +
-          kPage3 + kPause + too_long.substr(0, console::kMaxLineLength) + "\n" +
-          data_entry("400", "25", "K") + direct_path("2") +
-          results(" 100 ", " 200 ", " 4 ", "N") + repeat("N") + kMenuStarted);
+  expect_session(result, pages("7", "abc", too_long.substr(0, kMaxLineLength)) +
+                             data_entry("400", "25", "K") + direct_path("2") +
+                             results(" 100 ", " 200 ", " 4 ", "N") +
+                             repeat("N") + kMenuStarted);
   result = qstar({"5200", "1", "K", "1", "Y", "52", "2", "0", "1e39", "N"});
-  expect_session(result,
-                 kPages + data_entry("5200", "1", "K") + direct_path("1") +
-                     results(" 102 ", " 102 ", " 51 ", "Y") +
-                     through(reorder({"52"}, "2", "0", " 200 "), kPause) +
-                     "1e39\n" + repeat("N") + kMenuStarted);
+  expect_session(result, pages() + data_entry("5200", "1", "K") +
+                             direct_path("1") +
+                             results(" 102 ", " 102 ", " 51 ", "Y") +
+                             reorder({"52"}, "2", "0", " 200 ", "1e39") +
+                             repeat("N") + kMenuStarted);
 }
 
 TEST(QstarSession, AnswersAreTrimmedAndCarriageReturnsDropped) {
   expect_session(qstar({" 400\r", "\t25 ", " K\r", "2   ", "n\r", " N "}),
-                 kPages + data_entry("400", "25", "K") + direct_path("2") +
+                 pages() + data_entry("400", "25", "K") + direct_path("2") +
                      results(" 100 ", " 200 ", " 4 ", "n") + repeat("N") +
                      kMenuStarted);
 }
@@ -287,7 +284,7 @@ TEST(QstarSession, AnswersAreTrimmedAndCarriageReturnsDropped) {
 TEST(QstarSession, EndOfInputEndsTheLineAndTheProgram) {
   const Result result = run_lines(program_path("qstar"), {"", "", "", "400"});
   EXPECT_EQ(result.out,
-            kPages +
+            pages() +
                 data_entry("400", "", "")
                     .substr(0, data_entry("400", "", "").find("order:") + 6) +
                 "\n");

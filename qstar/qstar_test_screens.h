@@ -1,6 +1,8 @@
 // The screens of qstar as the screen script gives them, written as a pipe
 // carries them: a clear is a form feed, and every answer stands after its
-// question, ended by a line end. Shared by the pipe and terminal tests.
+// question, ended by a line end. Shared by the pipe tests and the session
+// script (qstar_sessions.h), from which the terminal, the page and the
+// pictures take theirs.
 #ifndef QSTAR_QSTAR_TEST_SCREENS_H_
 #define QSTAR_QSTAR_TEST_SCREENS_H_
 
@@ -88,10 +90,13 @@ inline const std::string kPage3 =
     "\n"
     "\n";
 
-// The three pages, each left with a bare Enter.
-inline const std::string kPages = kPage1 + kPause + "\n" + kClear + kPage2 +
-                                  kPause + "\n" + kClear + kPage3 + kPause +
-                                  "\n";
+// The three pages, each left with its answer: a bare Enter unless given.
+inline std::string pages(const std::string& first = "",
+                         const std::string& second = "",
+                         const std::string& third = "") {
+  return kPage1 + kPause + first + "\n" + kClear + kPage2 + kPause + second +
+         "\n" + kClear + kPage3 + kPause + third + "\n";
+}
 
 inline std::string data_entry(const std::string& demand,
                               const std::string& cost,
@@ -176,10 +181,12 @@ inline std::string results(const std::string& quantity,
 inline const std::string kWeeksQuestion =
     "Please enter the number of weeks per year the company is open:";
 
-// The reorder dialogue; `weeks` are every answer to the weeks question.
+// The reorder dialogue; `weeks` are every answer to the weeks question,
+// `pause` the answer to its pause.
 inline std::string reorder(const std::vector<std::string>& weeks,
                            const std::string& lead, const std::string& safety,
-                           const std::string& point) {
+                           const std::string& point,
+                           const std::string& pause = "") {
   std::string text = "\n";
   for (const std::string& answer : weeks) {
     text += kWeeksQuestion + answer + "\n";
@@ -204,7 +211,7 @@ inline std::string reorder(const std::vector<std::string>& weeks,
          "another order.\n"
          "\n"
          "\n" +
-         kPause + "\n";
+         kPause + pause + "\n";
 }
 
 inline std::string repeat(const std::string& reply) {

@@ -1,12 +1,18 @@
-// What the console layer itself shows on a piped screen, the same for both
-// programs.
+// What the console layer itself shows on a piped screen, the same for every
+// program, and the longest line it keeps, for the programs' tests.
 #ifndef TESTING_CONSOLE_SCREENS_H_
 #define TESTING_CONSOLE_SCREENS_H_
 
 #include <string>
 #include <vector>
 
+#include "console/line_reader.h"
+
 namespace testing_support {
+
+// The longest line a reader keeps, and writes back: of a longer one, only
+// this many bytes.
+using console::kMaxLineLength;
 
 // A cleared screen, as a pipe carries it.
 inline const std::string kClear = "\f";

@@ -1,5 +1,12 @@
-// Faults from the keyboard, a pipe or a broken terminal, against both real
-// programs: nothing may crash, hang, or end with a misleading status.
+// Faults that only a kernel shows, against the real program of every tutor
+// of the list: input that is closed or a folder, output that cannot be
+// written, descriptors left non-blocking, a tight memory limit, the
+// terminal a program writes to and what TERM says of it, a menu that PATH
+// does not find or cannot start, input given back to the next program; and
+// the number forms as each platform's build reads them. Nothing may crash,
+// hang, or end with a misleading status. The faults of the dialogue itself,
+// at every question, write and read, run in process
+// (dialogue_faults_test.cc).
 
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -9,186 +16,70 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/line_reader.h"
 #include "testing/console_screens.h"
+#include "testing/registry.h"
 #include "testing/session.h"
+#include "testing/session_script.h"
 #include "testing/test_support.h"
 
 namespace {
 
-using testing_support::Chunk;
+using testing_support::Answers;
 using testing_support::Input;
+using testing_support::kMaxLineLength;
 using testing_support::kMenuStarted;
 using testing_support::kNotANumber;
-using testing_support::kPause;
 using testing_support::Output;
+using testing_support::Program;
 using testing_support::program_path;
 using testing_support::Result;
-using testing_support::run;
+using testing_support::ScratchFolder;
 using testing_support::Session;
+using testing_support::SessionScript;
+using testing_support::typed;
 
-struct Program {
-  const char* name;
-  // A session with its first data prompt answered "400".
-  std::vector<std::string> simple;
-  // One problem ended by asking for another, to insert before the simple
-  // session's first data prompt.
-  std::vector<std::string> another;
+class FaultBattery : public ::testing::TestWithParam<const Program*> {
+ protected:
+  const Program& tutor() const { return *GetParam(); }
+  std::string path() const { return program_path(tutor().name); }
+  // One problem to the hand-over, and its first number question, where
+  // the tests type their lines.
+  const SessionScript& problem() const {
+    return tutor().session("one_problem");
+  }
+  size_t data_step() const { return first_number_step(problem()); }
+  std::string data_answer() const {
+    return problem().steps[data_step()].answer;
+  }
+
+  Result run_text(const std::string& input) const {
+    Session session;
+    session.input = {{input}};
+    return testing_support::run(path(), session);
+  }
+  // The problem, whole, through a pipe.
+  Result run_problem() const { return run_text(typed(answers_of(problem()))); }
+  // The problem with its data question answered `line`, and its own answer
+  // after it where `refused`.
+  Result run_with_data_line(const std::string& line, bool refused) const {
+    return run_text(typed(answers_with(problem(), data_step(), line, refused)));
+  }
+  // What run_problem() showed, `base`, as run_with_data_line() shows it.
+  std::string with_data_line(const std::string& base, const std::string& echo,
+                             bool refused) const {
+    return out_with(base, problem(), data_step(), echo, refused);
+  }
+  std::string without_hand_over(const std::string& out) const {
+    EXPECT_TRUE(out.ends_with(kMenuStarted)) << out;
+    return out.substr(0, out.size() - std::string(kMenuStarted).size());
+  }
 };
 
-const Program kPrograms[] = {
-    {"qstar",
-     {"", "", "", "400", "25", "K", "2", "N", "N"},
-     {"5200", "1", "C", "0.5", "2", "0", "Y", "52", "2", "0", "", "Y"}},
-    {"buildbuy",
-     {"", "400", "5", "15", "N", "N"},
-     {"1000", "5", "15", "N", "Y"}},
-};
-
-std::string lines_of(const std::vector<std::string>& answers, size_t count,
-                     bool last_line_end = true) {
-  std::string text;
-  for (size_t i = 0; i < count; ++i) {
-    text += answers[i];
-    if (i + 1 < count || last_line_end) text += '\n';
-  }
-  return text;
-}
-
-Result run_text(const Program& program, const std::string& input) {
-  Session session;
-  session.input = {{input}};
-  return run(program_path(program.name), session);
-}
-
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() &&
-         text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// Answers that pass through every question and every re-asking loop, and
-// end with the hand-over: the fuzzing seed kept for that.
-std::vector<std::string> every_question(const Program& program) {
-  const std::string path = std::string(TUTORS_FUZZ_FOLDER) + "/seeds/" +
-                           program.name + "/every-question";
-  std::ifstream file(path, std::ios::binary);
-  std::vector<std::string> answers;
-  for (std::string line; std::getline(file, line);) answers.push_back(line);
-  EXPECT_FALSE(answers.empty()) << "cannot read " << path;
-  return answers;
-}
-
-// What the program shows when the input ends before the answer at `index`:
-// everything up to the question that answer answers, without the line end
-// that the end of input adds.
-std::string shown_before(const Program& program,
-                         const std::vector<std::string>& answers,
-                         size_t index) {
-  std::string out = run_text(program, lines_of(answers, index)).out;
-  if (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
-
-// The last line of what `shown_before` gave: the question's line.
-std::string question_in(const std::string& shown) {
-  const size_t start = shown.find_last_of("\n\f");
-  return start == std::string::npos ? shown : shown.substr(start + 1);
-}
-
-// Whether `out`, the output of a session that answered the question at the
-// end of `shown` with `answer`, asks it again right after: its line once
-// more, after the line of a refused number or not.
-bool asks_again(const std::string& shown, const std::string& answer,
-                const std::string& out) {
-  const std::string echoed = shown + answer + "\n";
-  const std::string question = question_in(shown);
-  return out.rfind(echoed + question, 0) == 0 ||
-         out.rfind(echoed + kNotANumber + question, 0) == 0;
-}
-
-// Whether the answer at `index` is read as a number: a line that is no
-// number, typed before it, is refused there.
-bool reads_a_number(const Program& program,
-                    const std::vector<std::string>& answers, size_t index) {
-  std::vector<std::string> probe = answers;
-  probe.insert(probe.begin() + static_cast<ptrdiff_t>(index), "?");
-  const std::string out = run_text(program, lines_of(probe, probe.size())).out;
-  return out.find("?\n" + kNotANumber) != std::string::npos;
-}
-
-// The simple session's first data prompt: the index of its answer, and its
-// question's line.
-struct DataPrompt {
-  size_t index;
-  std::string question;
-};
-
-const DataPrompt& data_prompt(const Program& program) {
-  static std::map<std::string, DataPrompt> found;
-  auto known = found.find(program.name);
-  if (known == found.end()) {
-    size_t index = 0;
-    while (index < program.simple.size() &&
-           !reads_a_number(program, program.simple, index)) {
-      ++index;
-    }
-    EXPECT_LT(index, program.simple.size()) << "no data prompt";
-    known =
-        found
-            .emplace(program.name,
-                     DataPrompt{index, question_in(shown_before(
-                                           program, program.simple, index))})
-            .first;
-  }
-  return known->second;
-}
-
-// The indices of `answers` that answer a number question.
-std::vector<size_t> number_answers(const Program& program,
-                                   const std::vector<std::string>& answers) {
-  std::vector<size_t> found;
-  for (size_t i = 0; i < answers.size(); ++i) {
-    if (reads_a_number(program, answers, i)) found.push_back(i);
-  }
-  return found;
-}
-
-TEST(FaultBattery, EndOfInputAtEveryReadPoint) {
-  for (const Program& program : kPrograms) {
-    const std::vector<std::string> answers = every_question(program);
-    const Result whole = run_text(program, lines_of(answers, answers.size()));
-    ASSERT_EQ(whole.exit_status, 0) << program.name;
-    ASSERT_TRUE(ends_with(whole.out, kMenuStarted)) << program.name;
-    for (size_t count = 0; count < answers.size(); ++count) {
-      SCOPED_TRACE(std::string(program.name) + " after " +
-                   std::to_string(count) + " answers");
-      const Result result = run_text(program, lines_of(answers, count));
-      EXPECT_EQ(result.exit_status, 0);
-      EXPECT_FALSE(result.timed_out);
-      EXPECT_EQ(result.err, "");
-      // Everything up to the next question, then the line ended; the next
-      // thing a whole session shows there is the answer to that question.
-      ASSERT_TRUE(ends_with(result.out, "\n"));
-      const size_t shown = result.out.size() - 1;
-      EXPECT_EQ(result.out.substr(0, shown), whole.out.substr(0, shown));
-      EXPECT_EQ(whole.out.substr(shown, answers[count].size() + 1),
-                answers[count] + "\n");
-    }
-    // A last line without a line end is still a line.
-    const Result unended =
-        run_text(program, lines_of(answers, answers.size(), false));
-    EXPECT_EQ(unended.out, whole.out) << program.name;
-    EXPECT_EQ(unended.exit_status, 0) << program.name;
-  }
-}
-
-TEST(FaultBattery, StandardInputEmptyClosedOrADirectory) {
+TEST_P(FaultBattery, StandardInputEmptyClosedOrADirectory) {
   const struct {
     const char* what;
     Input mode;
@@ -202,56 +93,38 @@ TEST(FaultBattery, StandardInputEmptyClosedOrADirectory) {
       {"a directory", Input::kPath, "/", 1,
        "cannot read standard input: Is a directory\n"},
   };
-  for (const Program& program : kPrograms) {
-    const Result none = run_text(program, "");
-    for (const auto& c : cases) {
-      // Under wine a closed descriptor and a directory reach a Windows
-      // program as wine makes them, not as Windows would.
-      if (testing_support::programs_are_windows() && c.status != 0) continue;
-      SCOPED_TRACE(std::string(program.name) + ", standard input " + c.what);
-      Session session;
-      session.input_mode = c.mode;
-      session.input_path = c.path;
-      const Result result = run(program_path(program.name), session);
-      EXPECT_EQ(result.exit_status, c.status);
-      EXPECT_FALSE(result.timed_out);
-      EXPECT_EQ(result.err,
-                *c.reason ? std::string(program.name) + ": " + c.reason : "");
-      // The first screen, its line ended, and nothing after it.
-      EXPECT_EQ(result.out, none.out);
-      EXPECT_FALSE(ends_with(result.out, kMenuStarted));
-    }
+  const Result none = run_text("");
+  for (const auto& c : cases) {
+    // Under wine a closed descriptor and a directory reach a Windows
+    // program as wine makes them, not as Windows would.
+    if (testing_support::programs_are_windows() && c.status != 0) continue;
+    SCOPED_TRACE(std::string("standard input ") + c.what);
+    Session session;
+    session.input_mode = c.mode;
+    session.input_path = c.path;
+    const Result result = testing_support::run(path(), session);
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.err, *c.reason ? tutor().name + ": " + c.reason : "");
+    // The first screen, its line ended, and nothing after it.
+    EXPECT_EQ(result.out, none.out);
+    EXPECT_EQ(result.out, shown_before(problem(), 0) + "\n");
   }
 }
 
-// The simple session with its data answer typed as `line`, written back as
-// `echo`, then refused (the question again, answered "400") or not.
-std::string with_data_line(const Program& program, const std::string& base,
-                           const std::string& echo, bool refused) {
-  const std::string typed = data_prompt(program).question + "400\n";
-  std::string expected = base;
-  const size_t at = expected.find(typed);
-  expected.replace(at, typed.size(),
-                   data_prompt(program).question + echo + "\n" +
-                       (refused ? kNotANumber + typed : ""));
-  return expected;
-}
-
-// The simple session with its first data answer typed as `line`, and
-// "400" after it where it is refused.
-Result run_with_data_line(const Program& program, const std::string& line,
-                          bool refused) {
-  std::vector<std::string> answers = program.simple;
-  answers[data_prompt(program).index] = line;
-  if (refused) {
-    answers.insert(answers.begin() + 1 +
-                       static_cast<ptrdiff_t>(data_prompt(program).index),
-                   "400");
-  }
-  return run_text(program, lines_of(answers, answers.size()));
-}
-
-TEST(FaultBattery, RefusedAndAcceptedNumberForms) {
+TEST_P(FaultBattery, RefusedAndAcceptedNumberForms) {
+  // At the first data question, whose answer is a whole number such as
+  // 400: forms of other text refused, forms of the same value taken, as
+  // the build of each platform reads them.
+  const std::string value = data_answer();
+  ASSERT_EQ(value.find_first_not_of("0123456789"), std::string::npos) << value;
+  ASSERT_GE(value.size(), 2u);
+  const std::string spaced = value.substr(0, 1) + " " + value.substr(1);
+  // The value with an exponent: 400 as 4e2 and 4E+2.
+  const size_t zeros = value.size() - 1 - value.find_last_not_of('0');
+  const std::string digits = value.substr(0, value.size() - zeros);
+  const std::string scaled = digits + "e" + std::to_string(zeros);
+  const std::string scaled_up = digits + "E+" + std::to_string(zeros);
   const struct {
     std::string line;
     std::string echo;  // the line as written back: without its ends
@@ -260,8 +133,8 @@ TEST(FaultBattery, RefusedAndAcceptedNumberForms) {
       {"1,000", "1,000", true},
       {"$25", "$25", true},
       {"12abc", "12abc", true},
-      {"4 00", "4 00", true},
-      {" 4 00\t", "4 00", true},
+      {spaced, spaced, true},
+      {" " + spaced + "\t", spaced, true},
       {"0x10", "0x10", true},
       {"nan", "nan", true},
       {"inf", "inf", true},
@@ -272,196 +145,69 @@ TEST(FaultBattery, RefusedAndAcceptedNumberForms) {
        "4^@00", true},
       {"1e39", "1e39", true},
       {"-1e39", "-1e39", true},
-      {"400 units", "400 units", true},
+      {value + " units", value + " units", true},
       {"four hundred", "four hundred", true},
-      {"400", "400", false},
-      {"  400  ", "400", false},
-      {"\t400", "400", false},
-      {"400\r", "400", false},
-      {"4e2", "4e2", false},
-      {"4E+2", "4E+2", false},
-      {"+400", "+400", false},
-      {"400.", "400.", false},
-      {"0400.000", "0400.000", false},
-      {"40000e-2", "40000e-2", false},
+      {value, value, false},
+      {"  " + value + "  ", value, false},
+      {"\t" + value, value, false},
+      {value + "\r", value, false},
+      {scaled, scaled, false},
+      {scaled_up, scaled_up, false},
+      {"+" + value, "+" + value, false},
+      {value + ".", value + ".", false},
+      {"0" + value + ".000", "0" + value + ".000", false},
+      {value + "00e-2", value + "00e-2", false},
   };
-  for (const Program& program : kPrograms) {
-    const std::vector<std::string>& answers = program.simple;
-    const Result base = run_text(program, lines_of(answers, answers.size()));
-    ASSERT_TRUE(ends_with(base.out, kMenuStarted));
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(program.name) + " \"" + c.line + "\"");
-      const Result result = run_with_data_line(program, c.line, c.refused);
-      EXPECT_EQ(result.out,
-                with_data_line(program, base.out, c.echo, c.refused));
-      EXPECT_EQ(result.exit_status, 0);
-    }
+  const Result base = run_problem();
+  ASSERT_TRUE(base.out.ends_with(kMenuStarted));
+  for (const auto& c : cases) {
+    SCOPED_TRACE("\"" + c.line + "\"");
+    const Result result = run_with_data_line(c.line, c.refused);
+    EXPECT_EQ(result.out, with_data_line(base.out, c.echo, c.refused));
+    EXPECT_EQ(result.exit_status, 0);
   }
 }
 
-TEST(FaultBattery, LineLimitDoesNotCountTheLineEnd) {
-  // A number of exactly the limit's length, with LF or CR LF, is read; one
-  // byte more is too long, whatever the line end.
-  const std::string fits =
-      std::string(console::kMaxLineLength - 3, '0') + "400";
-  const std::string over = "0" + fits;
-  const struct {
-    std::string line;
-    std::string echo;
-    bool refused;
-  } cases[] = {
-      {fits, fits, false},
-      {fits + "\r", fits, false},
-      {over, over.substr(0, console::kMaxLineLength), true},
-      {over + "\r", over.substr(0, console::kMaxLineLength), true},
-      {fits + " \r", fits, true},
-  };
-  for (const Program& program : kPrograms) {
-    const std::vector<std::string>& answers = program.simple;
-    const Result base = run_text(program, lines_of(answers, answers.size()));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-      const auto& c = cases[i];
-      SCOPED_TRACE(std::string(program.name) + " case " + std::to_string(i));
-      const Result result = run_with_data_line(program, c.line, c.refused);
-      EXPECT_EQ(
-          result.out,
-          with_data_line(program, base.out,
-                         c.echo.substr(0, console::kMaxLineLength), c.refused));
-      EXPECT_EQ(result.exit_status, 0);
-    }
-  }
-}
-
-TEST(FaultBattery, WrittenBackAnswersCannotControlTheTerminal) {
-  // Answers from a file: what they would do to whoever reads the output.
-  // Each is refused as a number and shown in a visible form; so is every
-  // byte of UTF-8, which can carry a C1 control's value.
-  const struct {
-    const char* what;
-    std::string line;
-    std::string echo;
-  } cases[] = {
-      {"set the window title", "\x1b]0;owned\x07", "^[]0;owned^G"},
-      {"clear the screen", "\x1b[2J\x1b[H400", "^[[2J^[[H400"},
-      {"change the colours", "\x1b[31m400", "^[[31m400"},
-      {"overwrite with backspaces", "999\b\b\b400", "999^H^H^H400"},
-      {"overwrite with a carriage return", "999\r400", "999^M400"},
-      {"a NUL",
-       std::string("4\0"
-                   "00",
-                   4),
-       "4^@00"},
-      {"DEL", "400\x7f", "400^?"},
-      {"an 8-bit CSI, as UTF-8",
-       "\xc2\x9b"
-       "2J",
-       "\\xc2\\x9b2J"},
-      {"an 8-bit CSI, a stray byte",
-       "\x9b"
-       "2J",
-       "\\x9b2J"},
-      {"bytes that are not UTF-8", "400\xff\xc0\xaf", "400\\xff\\xc0\\xaf"},
-      {"an 8-bit CSI inside well-formed UTF-8 (U+201B)",
-       "\xe2\x80\x9b"
-       "2J",
-       "\\xe2\\x80\\x9b2J"},
-      {"printable UTF-8",
-       "\xe2\x82\xac"
-       "400 \xc3\xa9t\xc3\xa9",
-       "\\xe2\\x82\\xac"
-       "400 \\xc3\\xa9t\\xc3\\xa9"},
-  };
-  for (const Program& program : kPrograms) {
-    const std::vector<std::string>& answers = program.simple;
-    const Result base = run_text(program, lines_of(answers, answers.size()));
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(program.name) + ": " + c.what);
-      const Result result = run_with_data_line(program, c.line, true);
-      EXPECT_EQ(result.out, with_data_line(program, base.out, c.echo, true));
-      EXPECT_EQ(result.exit_status, 0);
-    }
-  }
-}
-
-TEST(FaultBattery, PausesTakeAnyLine) {
-  // Nothing reads a pause's value: every line moves on, refused by no one.
-  const std::string too_long(console::kMaxLineLength + 10, '9');
-  const struct {
-    std::string line;
-    std::string echo;
-  } cases[] = {
-      {"abc", "abc"},
-      {"1e39", "1e39"},
-      {"\x1b[2J", "^[[2J"},
-      {too_long, too_long.substr(0, console::kMaxLineLength)},
-  };
-  for (const Program& program : kPrograms) {
-    const std::vector<std::string>& answers = program.simple;
-    const Result base = run_text(program, lines_of(answers, answers.size()));
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(program.name) + " \"" + c.echo + "\"");
-      std::vector<std::string> changed = answers;
-      changed[0] = c.line;
-      const Result result =
-          run_text(program, lines_of(changed, changed.size()));
-      std::string expected = base.out;
-      const std::string pause = kPause + "\n";
-      expected.replace(expected.find(pause), pause.size(),
-                       kPause + c.echo + "\n");
-      EXPECT_EQ(result.out, expected);
-      EXPECT_EQ(result.exit_status, 0);
-    }
-  }
-}
-
-TEST(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
+TEST_P(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
 #ifdef TUTORS_SANITIZED
   GTEST_SKIP() << "sanitizers need more address space than the limit";
 #endif
   const std::string mebibyte(1u << 20, '7');
-  for (const Program& program : kPrograms) {
-    SCOPED_TRACE(program.name);
-    const std::vector<std::string>& answers = program.simple;
-    const Result base = run_text(program, lines_of(answers, answers.size()));
-    const std::string before = lines_of(answers, data_prompt(program).index);
-    const std::string after =
-        lines_of(std::vector<std::string>(
-                     answers.begin() +
-                         static_cast<ptrdiff_t>(data_prompt(program).index),
-                     answers.end()),
-                 answers.size() - data_prompt(program).index);
+  const Answers answers = answers_of(problem());
+  const Result base = run_problem();
+  const std::string before = typed(Answers(
+      answers.begin(), answers.begin() + static_cast<ptrdiff_t>(data_step())));
+  const std::string after = typed(Answers(
+      answers.begin() + static_cast<ptrdiff_t>(data_step()), answers.end()));
 
-    // The line is read to its end and refused, then the session goes on.
-    Session session;
-    session.input = {{before}, {mebibyte, 1024}, {"\n" + after}};
-    // An emulator (TUTORS_RUNNER) needs far more address space of its own;
-    // there the line is still read to its end, but the bound is the native
-    // run's to show.
-    if (std::getenv("TUTORS_RUNNER") == nullptr) {
-      session.address_space_limit = 64u << 20;
-    }
-    session.time_limit_seconds = 60;
-    Result result = run(program_path(program.name), session);
-    EXPECT_EQ(
-        result.out,
-        with_data_line(program, base.out,
-                       mebibyte.substr(0, console::kMaxLineLength), true));
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 0);
-
-    // With no line end at all, the input ends on it.
-    session.input = {{before}, {mebibyte, 1024}};
-    result = run(program_path(program.name), session);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.exit_status, 0);
-    EXPECT_TRUE(ends_with(
-        result.out, data_prompt(program).question +
-                        mebibyte.substr(0, console::kMaxLineLength) + "\n" +
-                        kNotANumber + data_prompt(program).question + "\n"));
+  // The line is read to its end and refused, then the session goes on.
+  Session session;
+  session.input = {{before}, {mebibyte, 1024}, {"\n" + after}};
+  // An emulator (TUTORS_RUNNER) needs far more address space of its own;
+  // there the line is still read to its end, but the bound is the native
+  // run's to show.
+  if (std::getenv("TUTORS_RUNNER") == nullptr) {
+    session.address_space_limit = 64u << 20;
   }
+  session.time_limit_seconds = 60;
+  Result result = testing_support::run(path(), session);
+  EXPECT_EQ(result.out,
+            with_data_line(base.out, mebibyte.substr(0, kMaxLineLength), true));
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
+
+  // With no line end at all, the input ends on it.
+  session.input = {{before}, {mebibyte, 1024}};
+  result = testing_support::run(path(), session);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.exit_status, 0);
+  const std::string question = question_at(problem(), data_step());
+  EXPECT_EQ(result.out, shown_before(problem(), data_step()) +
+                            mebibyte.substr(0, kMaxLineLength) + "\n" +
+                            kNotANumber + question + "\n");
 }
 
-TEST(FaultBattery, OutputThatCannotBeWritten) {
+TEST_P(FaultBattery, OutputThatCannotBeWritten) {
   const struct {
     const char* what;
     Output mode;
@@ -477,31 +223,26 @@ TEST(FaultBattery, OutputThatCannotBeWritten) {
       {"a pipe closed at the first question", Output::kPipe, "", 10,
        "Broken pipe"},
   };
-  for (const Program& program : kPrograms) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(program.name) + " writing to " + c.what);
-      Session session;
-      const std::vector<std::string> answers = every_question(program);
-      session.input = {{lines_of(answers, answers.size())}};
-      session.output_mode = c.mode;
-      session.output_path = c.path;
-      session.close_output_after = c.close_after;
-      session.hold_input_until_output_closed = true;
-      session.ignore_sigpipe = true;
-      const Result result = run(program_path(program.name), session);
-      EXPECT_EQ(result.exit_status, 1);
-      EXPECT_FALSE(result.timed_out);
-      // Nothing else on standard error: the stand-in menu never ran.
-      EXPECT_EQ(result.err,
-                std::string(program.name) +
-                    ": cannot write to standard output: " + c.reason + "\n");
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("writing to ") + c.what);
+    Session session;
+    session.input = {{typed(answers_of(tutor().session("walk")))}};
+    session.output_mode = c.mode;
+    session.output_path = c.path;
+    session.close_output_after = c.close_after;
+    session.hold_input_until_output_closed = true;
+    session.ignore_sigpipe = true;
+    const Result result = testing_support::run(path(), session);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_FALSE(result.timed_out);
+    // Nothing else on standard error: the stand-in menu never ran.
+    EXPECT_EQ(result.err, tutor().name + ": cannot write to standard output: " +
+                              c.reason + "\n");
   }
 }
 
-using testing_support::ScratchFolder;
-
-TEST(FaultBattery, MenuThatCannotBeStarted) {
+TEST_P(FaultBattery, MenuThatCannotBeStarted) {
   if (testing_support::programs_are_windows()) {
     GTEST_SKIP() << "Windows finds programs by PATHEXT: see MenuOnWindows";
   }
@@ -535,33 +276,27 @@ TEST(FaultBattery, MenuThatCannotBeStarted) {
       {not_executable + ":" + testing_support::menu_folder(), 0, ""},
       {too_long + ":" + testing_support::menu_folder(), 0, ""},
   };
-  for (const Program& program : kPrograms) {
-    const std::vector<std::string>& answers = program.simple;
-    const Result base = run_text(program, lines_of(answers, answers.size()));
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(program.name) + " with PATH " +
-                   c.path.substr(0, 100));
-      Session session;
-      session.input = {{lines_of(answers, answers.size())}};
-      session.path_first = c.path;
-      session.path_only = true;
-      const Result result = run(program_path(program.name), session);
-      EXPECT_EQ(result.exit_status, c.status);
-      if (*c.reason == '\0') {
-        EXPECT_EQ(result.err, "");
-        EXPECT_EQ(result.out, base.out);
-        continue;
-      }
-      EXPECT_EQ(result.err, std::string(program.name) +
-                                ": cannot start menu: " + c.reason + "\n");
-      EXPECT_EQ(result.out,
-                base.out.substr(
-                    0, base.out.size() - std::string(kMenuStarted).size()));
+  const Result base = run_problem();
+  for (const auto& c : cases) {
+    SCOPED_TRACE("PATH " + c.path.substr(0, 100));
+    Session session;
+    session.input = {{typed(answers_of(problem()))}};
+    session.path_first = c.path;
+    session.path_only = true;
+    const Result result = testing_support::run(path(), session);
+    EXPECT_EQ(result.exit_status, c.status);
+    if (*c.reason == '\0') {
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.out, base.out);
+      continue;
     }
+    EXPECT_EQ(result.err,
+              tutor().name + ": cannot start menu: " + c.reason + "\n");
+    EXPECT_EQ(result.out, without_hand_over(base.out));
   }
 }
 
-TEST(FaultBattery, MenuOnWindows) {
+TEST_P(FaultBattery, MenuOnWindows) {
   if (!testing_support::programs_are_windows()) {
     GTEST_SKIP() << "for Windows programs under wine";
   }
@@ -571,10 +306,10 @@ TEST(FaultBattery, MenuOnWindows) {
   const std::string folder = scratch.path();
   ASSERT_FALSE(folder.empty());
   const auto make = [&](const std::string& name, const std::string& text) {
-    const std::string path = folder + "/" + name;
-    const size_t slash = path.rfind('/');
-    std::filesystem::create_directories(path.substr(0, slash));
-    std::ofstream(path, std::ios::binary) << text;
+    const std::string file = folder + "/" + name;
+    const size_t slash = file.rfind('/');
+    std::filesystem::create_directories(file.substr(0, slash));
+    std::ofstream(file, std::ios::binary) << text;
   };
   const std::string stand_in = testing_support::menu_folder() + "/menu.exe";
   std::filesystem::create_directories(folder + "/exe");
@@ -621,36 +356,43 @@ TEST(FaultBattery, MenuOnWindows) {
        kMenuStarted, ""},
       {"a quoted entry", "\"" + folder + "/exe\"", "", 0, kMenuStarted, ""},
   };
-  for (const Program& program : kPrograms) {
-    const std::vector<std::string>& answers = program.simple;
-    const Result base = run_text(program, lines_of(answers, answers.size()));
-    const std::string own =
-        base.out.substr(0, base.out.size() - std::string(kMenuStarted).size());
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(program.name) + ": " + c.what);
-      Session session;
-      session.input = {{lines_of(answers, answers.size())}};
-      session.path_first = c.path;
-      session.path_only = true;
-      session.working_directory = c.working;
-      const Result result = run(program_path(program.name), session);
-      EXPECT_EQ(result.exit_status, c.status);
-      EXPECT_EQ(result.out, own + c.shown);
-      EXPECT_EQ(
-          result.err,
-          c.err.empty() ? "" : std::string(program.name) + ": " + c.err + "\n");
-    }
+  const std::string own = without_hand_over(run_problem().out);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.input = {{typed(answers_of(problem()))}};
+    session.path_first = c.path;
+    session.path_only = true;
+    session.working_directory = c.working;
+    const Result result = testing_support::run(path(), session);
+    EXPECT_EQ(result.exit_status, c.status);
+    EXPECT_EQ(result.out, own + c.shown);
+    EXPECT_EQ(result.err,
+              c.err.empty() ? "" : tutor().name + ": " + c.err + "\n");
   }
 }
 
-TEST(FaultBattery, DescriptorsLeftNonBlocking) {
+TEST_P(FaultBattery, DescriptorsLeftNonBlocking) {
   if (testing_support::programs_are_windows()) {
     GTEST_SKIP() << "a POSIX descriptor flag";
   }
   // Input that is not there yet, and output that is full, on descriptors a
   // parent left non-blocking: the program waits, and the session is exactly
   // that of blocking ones. Output pipes of one page, not read at first, and
-  // sessions of many problems make the output meet a full pipe.
+  // refused lines at the data question, some longer than the pipe holds,
+  // make the output meet a full pipe, within a write and between writes.
+  Answers answers = answers_of(problem());
+  Answers refused(60, "x");
+  refused.insert(refused.end(), 3, std::string(kMaxLineLength, 'x'));
+  answers.insert(answers.begin() + static_cast<ptrdiff_t>(data_step()),
+                 refused.begin(), refused.end());
+  // The session ends at end of input: what the stand-in menu would make
+  // of descriptors left non-blocking is not this program's to show.
+  answers.pop_back();
+  const std::string input = typed(answers);
+  const Result blocking = run_text(input);
+  ASSERT_EQ(blocking.exit_status, 0);
+  ASSERT_GT(blocking.out.size(), 8192u);
   const struct {
     const char* what;
     bool input, output;
@@ -659,53 +401,39 @@ TEST(FaultBattery, DescriptorsLeftNonBlocking) {
       {"output", false, true},
       {"input and output", true, true},
   };
-  for (const Program& program : kPrograms) {
-    std::vector<std::string> answers = program.simple;
-    for (int i = 0; i < 20; ++i) {
-      answers.insert(
-          answers.begin() + static_cast<ptrdiff_t>(data_prompt(program).index),
-          program.another.begin(), program.another.end());
-    }
-    // The session ends at end of input: what the stand-in menu would make
-    // of descriptors left non-blocking is not this program's to show.
-    const std::string input = lines_of(answers, answers.size() - 1);
-    const Result blocking = run_text(program, input);
-    ASSERT_EQ(blocking.exit_status, 0);
-    ASSERT_GT(blocking.out.size(), 8192u);
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(program.name) + ", non-blocking " + c.what);
-      Session session;
-      session.input = {{input}};
-      session.nonblocking_input = c.input;
-      session.nonblocking_output = c.output;
-      session.input_delay_seconds = 0.2;
-      session.reading_delay_seconds = 0.2;
-      session.pipe_size = 4096;
-      const Result result = run(program_path(program.name), session);
-      EXPECT_EQ(result.out, blocking.out);
-      EXPECT_EQ(result.err, "");
-      EXPECT_EQ(result.exit_status, 0);
-    }
-
-    // A message for a full standard error waits too, and is not lost.
-    SCOPED_TRACE(std::string(program.name) + ", non-blocking full error");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("non-blocking ") + c.what);
     Session session;
     session.input = {{input}};
-    session.output_mode = Output::kPath;
-    session.output_path = "/dev/full";
-    session.nonblocking_error = true;
-    session.pipe_size = 4096;
-    session.error_prefill = 4096;
+    session.nonblocking_input = c.input;
+    session.nonblocking_output = c.output;
+    session.input_delay_seconds = 0.2;
     session.reading_delay_seconds = 0.2;
-    const Result result = run(program_path(program.name), session);
-    EXPECT_EQ(result.exit_status, 1);
-    EXPECT_EQ(result.err, std::string(4096, 'x') + program.name +
-                              ": cannot write to standard output: No space "
-                              "left on device\n");
+    session.pipe_size = 4096;
+    const Result result = testing_support::run(path(), session);
+    EXPECT_EQ(result.out, blocking.out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
   }
+
+  // A message for a full standard error waits too, and is not lost.
+  SCOPED_TRACE("non-blocking full error");
+  Session session;
+  session.input = {{input}};
+  session.output_mode = Output::kPath;
+  session.output_path = "/dev/full";
+  session.nonblocking_error = true;
+  session.pipe_size = 4096;
+  session.error_prefill = 4096;
+  session.reading_delay_seconds = 0.2;
+  const Result result = testing_support::run(path(), session);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, std::string(4096, 'x') + tutor().name +
+                            ": cannot write to standard output: No space "
+                            "left on device\n");
 }
 
-TEST(FaultBattery, TerminalsThatCannotClear) {
+TEST_P(FaultBattery, TerminalsThatCannotClear) {
   if (testing_support::programs_are_windows()) {
     GTEST_SKIP() << "a POSIX terminal: a Windows console decides by its mode";
   }
@@ -723,92 +451,46 @@ TEST(FaultBattery, TerminalsThatCannotClear) {
       {"", Output::kTerminal, false},
       {"xterm-256color", Output::kPipe, false},
   };
-  for (const Program& program : kPrograms) {
-    const std::vector<std::string>& answers = program.simple;
-    const Result base = run_text(program, lines_of(answers, answers.size()));
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(program.name) +
-                   " TERM=" + (c.term->empty() ? "(unset)" : *c.term) +
-                   (c.output == Output::kTerminal ? " on a terminal" : ""));
-      Session session;
-      session.input = {{lines_of(answers, answers.size())}};
-      session.output_mode = c.output;
-      session.term = c.term;
-      const Result result = run(program_path(program.name), session);
-      std::string expected = base.out;
-      if (c.escapes) {
-        for (size_t at = expected.find('\f'); at != std::string::npos;
-             at = expected.find('\f', at)) {
-          expected.replace(at, 1, escape);
-        }
-      }
-      EXPECT_EQ(result.out, expected);
-      EXPECT_EQ(result.exit_status, 0);
-    }
-  }
-}
-
-TEST(FaultBattery, InputLeftOverGoesToMenuFromAFile) {
-  // A file can give back what was read ahead; a pipe cannot.
-  const ScratchFolder scratch;
-  ASSERT_FALSE(scratch.path().empty());
-  const std::string name = scratch.path() + "/input";
-  for (const Program& program : kPrograms) {
-    SCOPED_TRACE(program.name);
-    const std::vector<std::string>& answers = program.simple;
-    std::ofstream(name) << lines_of(answers, answers.size())
-                        << "for the menu\nand more\n";
+  const Result base = run_problem();
+  for (const auto& c : cases) {
+    SCOPED_TRACE("TERM=" + (c.term->empty() ? "(unset)" : *c.term) +
+                 (c.output == Output::kTerminal ? " on a terminal" : ""));
     Session session;
-    session.input_mode = Input::kPath;
-    session.input_path = name;
-    const Result result = run(program_path(program.name), session);
-    EXPECT_TRUE(ends_with(
-        result.out, std::string(kMenuStarted) + "[menu read: for the menu]\n"))
-        << result.out;
+    session.input = {{typed(answers_of(problem()))}};
+    session.output_mode = c.output;
+    session.term = c.term;
+    const Result result = testing_support::run(path(), session);
+    std::string expected = base.out;
+    if (c.escapes) {
+      for (size_t at = expected.find('\f'); at != std::string::npos;
+           at = expected.find('\f', at)) {
+        expected.replace(at, 1, escape);
+      }
+    }
+    EXPECT_EQ(result.out, expected);
     EXPECT_EQ(result.exit_status, 0);
   }
 }
 
-// Zero, negative, tiny and huge values at every data prompt of a session
-// that asks every question once: the seed that passes every question, with
-// the answers that were asked for again left out. Where a value is asked
-// for again (a rate of 1 or more, weeks above 52), the answer it replaced
-// follows it.
-TEST(FaultBattery, ExtremeValuesAtEveryPrompt) {
-  const char* const values[] = {"0",     "-0",     "-1",      "-3.4e38",
-                                "1e-45", "-1e-45", "1e-30",   "3.4e38",
-                                "1e38",  "-1e-30", "16777217"};
-  for (const Program& program : kPrograms) {
-    const std::vector<std::string> every = every_question(program);
-    std::vector<std::string> once;
-    std::string shown = shown_before(program, every, 0);
-    for (size_t i = 0; i < every.size(); ++i) {
-      std::string next = shown_before(program, every, i + 1);
-      if (!asks_again(shown, every[i], next + "\n")) once.push_back(every[i]);
-      shown = std::move(next);
-    }
-    const std::vector<size_t> prompts = number_answers(program, once);
-    ASSERT_FALSE(prompts.empty()) << program.name;
-    for (const size_t prompt : prompts) {
-      const std::string before = shown_before(program, once, prompt);
-      for (const char* value : values) {
-        SCOPED_TRACE(std::string(program.name) + " \"" + question_in(before) +
-                     "\" = " + value);
-        std::vector<std::string> answers = once;
-        answers[prompt] = value;
-        Result result = run_text(program, lines_of(answers, answers.size()));
-        if (asks_again(before, value, result.out)) {
-          answers.insert(answers.begin() + static_cast<ptrdiff_t>(prompt) + 1,
-                         once[prompt]);
-          result = run_text(program, lines_of(answers, answers.size()));
-        }
-        // No crash, hang, message or number out of its form.
-        EXPECT_EQ(testing_support::session_failure(result), "")
-            << result.err << result.out;
-        EXPECT_TRUE(ends_with(result.out, kMenuStarted));
-      }
-    }
-  }
+TEST_P(FaultBattery, InputLeftOverGoesToMenuFromAFile) {
+  // A file can give back what was read ahead; a pipe cannot.
+  const ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string name = scratch.path() + "/input";
+  std::ofstream(name) << typed(answers_of(problem()))
+                      << "for the menu\nand more\n";
+  Session session;
+  session.input_mode = Input::kPath;
+  session.input_path = name;
+  const Result result = testing_support::run(path(), session);
+  EXPECT_TRUE(result.out.ends_with(std::string(kMenuStarted) +
+                                   "[menu read: for the menu]\n"))
+      << result.out;
+  EXPECT_EQ(result.exit_status, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(, FaultBattery,
+                         ::testing::ValuesIn(testing_support::tutors()),
+                         [](const auto& each) { return each.param->name; });
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "testing/session.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,15 +13,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
 #include <utility>
 
-#include "buildbuy/buildbuy_test_screens.h"
-#include "qstar/qstar_test_screens.h"
 #include "testing/number_form.h"
+#include "testing/registry.h"
 
 extern char** environ;
 
@@ -465,28 +466,6 @@ bool wine_failed(const Result& result) {
              std::string::npos;
 }
 
-// The text around one shown number in `screen`, a screen built with
-// `placeholder` for that number: from the start of its line (of the line
-// before, where the number starts a line) to the placeholder, and from the
-// placeholder to the end of its line.
-NumberMark mark_around(const std::string& screen,
-                       const std::string& placeholder) {
-  const size_t at = screen.find(placeholder);
-  if (at == std::string::npos || at == 0) {
-    throw std::logic_error("no \"" + placeholder + "\" on its screen");
-  }
-  size_t start = screen.rfind('\n', at - 1);
-  if (start != std::string::npos && start + 1 == at && start > 0) {
-    start = screen.rfind('\n', start - 1);
-  }
-  start = start == std::string::npos ? 0 : start + 1;
-  const size_t after = at + placeholder.size();
-  const size_t end = screen.find('\n', after);
-  return {screen.substr(start, at - start),
-          screen.substr(after, end == std::string::npos ? std::string::npos
-                                                        : end - after)};
-}
-
 }  // namespace
 
 std::string program_path(const std::string& name) {
@@ -539,25 +518,13 @@ Result run(const std::string& program, const Session& session) {
 }
 
 const std::vector<NumberMark>& number_marks() {
-  // The result screens built with a placeholder for each number.
   static const std::vector<NumberMark> marks = [] {
-    const std::string quantity = "<quantity>", total = "<total>",
-                      orders = "<orders>", point = "<point>",
-                      break_even = "<break-even>";
-    const std::string results =
-        qstar_screens::results(quantity, total, orders, "");
-    const std::string reorder = qstar_screens::reorder({}, "", "", point);
-    const std::string verdict = buildbuy_screens::usage_verdict(break_even);
-    std::vector<NumberMark> found = {
-        mark_around(results, quantity), mark_around(results, total),
-        mark_around(results, orders), mark_around(reorder, point),
-        mark_around(verdict, break_even)};
-    // The reorder point and the break-even are each shown twice.
-    const size_t second_point = reorder.find(point) + point.size();
-    found.push_back(mark_around(reorder.substr(second_point), point));
-    const size_t second = verdict.find(break_even) + break_even.size();
-    found.push_back(mark_around(verdict.substr(second), break_even));
-    return found;
+    std::vector<NumberMark> all;
+    for (const Program* program : programs()) {
+      all.insert(all.end(), program->scripts.number_marks.begin(),
+                 program->scripts.number_marks.end());
+    }
+    return all;
   }();
   return marks;
 }
@@ -591,6 +558,39 @@ Result run_lines(const std::string& program,
   Session session;
   for (const std::string& line : lines) session.input.push_back({line + "\n"});
   return run(program, session);
+}
+
+std::vector<std::pair<std::string, std::string>> read_seed_folder(
+    const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) {
+    if (errno == ENOENT) return files;
+    throw std::runtime_error("cannot read " + folder);
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  // By name, so that a fixed random seed makes the same sessions of them
+  // whatever order the folder lists them in.
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    std::ifstream file(folder + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file) throw std::runtime_error("cannot read " + folder + "/" + name);
+    files.emplace_back(name, text.str());
+  }
+  return files;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream split(text);
+  for (std::string line; std::getline(split, line);) lines.push_back(line);
+  return lines;
 }
 
 }  // namespace testing_support

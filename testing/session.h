@@ -8,7 +8,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "testing/session_script.h"
 
 namespace testing_support {
 
@@ -79,9 +82,6 @@ struct Result {
 // TUTORS_EXE_SUFFIX after its name (".exe" for Windows builds).
 std::string program_path(const std::string& name);
 
-// Every program of the suite, from its one list: the tutors, then the menu.
-inline constexpr const char* kPrograms[] = {TUTORS_PROGRAMS};
-
 // The command that runs `program`: the words of TUTORS_RUNNER (an emulator
 // such as "wine" or "qemu-aarch64 -L /usr/aarch64-linux-gnu"), then it.
 std::vector<std::string> command_for(const std::string& program);
@@ -101,14 +101,8 @@ inline constexpr const char* kMenuStarted = "[menu started with 0 arguments]\n";
 // std::runtime_error when a pipe, file or process cannot be had.
 Result run(const std::string& program, const Session& session);
 
-// Where a shown number stands: the text just before it and the text that
-// ends it, as the screen builders write them.
-struct NumberMark {
-  std::string before, after;
-};
-
-// Every place where the programs show a number, taken from the screen
-// builders of both programs.
+// Every place where the programs show a number: the number marks of every
+// program of the registry (registry.h).
 const std::vector<NumberMark>& number_marks();
 
 // What went wrong in a session that should have ended well: "hang",
@@ -120,6 +114,17 @@ std::string session_failure(const Result& result);
 // A session that types `lines` into a pipe, each ended by LF.
 Result run_lines(const std::string& program,
                  const std::vector<std::string>& lines);
+
+// The files of `folder` (a program's seeds or saved failures), dotfiles
+// left out, by name: each name with the file's bytes. A folder that does
+// not exist holds none; one that cannot be read throws
+// std::runtime_error.
+std::vector<std::pair<std::string, std::string>> read_seed_folder(
+    const std::string& folder);
+
+// The lines of `text`, each without its LF; a last line without one is
+// still a line.
+std::vector<std::string> lines_of(const std::string& text);
 
 }  // namespace testing_support
 

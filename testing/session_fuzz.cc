@@ -14,21 +14,20 @@
 // to be kept as a permanent test case. Exits 1 when any session failed, 2 on a
 // wrong command line.
 
-#include <dirent.h>
-
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
-#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "console/line_reader.h"
+#include "testing/console_screens.h"
 #include "testing/session.h"
 
 namespace {
@@ -90,33 +89,16 @@ const Lines kDictionary = {
     "--1",
     "\t",
     "\r",
-    std::string(console::kMaxLineLength + 1, '9'),
+    std::string(testing_support::kMaxLineLength + 1, '9'),
     std::string(1, '\0'),
     "\x1b[2J",
 };
 
-Lines read_lines(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  Lines lines;
-  std::string line;
-  while (std::getline(file, line)) lines.push_back(line);
-  return lines;
-}
-
-// The seeds in the order of their names, so that a fixed random seed makes
-// the same sessions whatever order the folder lists them in.
+// The seeds, one answer a line, in the order of their names.
 std::vector<Lines> read_seeds(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
-    }
-    ::closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
   std::vector<Lines> seeds;
-  for (const std::string& name : names) {
-    seeds.push_back(read_lines(folder + "/" + name));
+  for (const auto& [name, text] : testing_support::read_seed_folder(folder)) {
+    seeds.push_back(testing_support::lines_of(text));
   }
   return seeds;
 }
@@ -230,7 +212,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string& program = options->program;
-  const std::vector<Lines> seeds = read_seeds(options->seeds);
+  std::vector<Lines> seeds;
+  try {
+    seeds = read_seeds(options->seeds);
+  } catch (const std::exception& error) {
+    std::cerr << "session_fuzz: " << error.what() << "\n";
+    return 2;
+  }
   std::mt19937 rng(options->seed ? *options->seed : std::random_device{}());
 
   const auto stop =
@@ -252,10 +240,17 @@ int main(int argc, char** argv) {
     const std::string failure = testing_support::session_failure(result);
     if (failure.empty()) continue;
     (failure == "hang" ? hangs : failure == "crash" ? crashes : other)++;
+    // A failure not kept would be lost with the run: the folder is made
+    // where it is missing, and a file that cannot be written is said so.
     const std::string name = options->failures + "/" +
                              std::to_string(std::hash<std::string>{}(input));
-    std::ofstream(name, std::ios::binary) << input;
-    std::cerr << program << ": " << failure << ", input saved as " << name
+    std::error_code ignored;
+    std::filesystem::create_directories(options->failures, ignored);
+    std::ofstream file(name, std::ios::binary);
+    file << input;
+    file.close();
+    std::cerr << program << ": " << failure
+              << (file ? ", input saved as " : ", input NOT saved as ") << name
               << "\n";
   }
   std::cout << program << ": " << sessions << " sessions, " << crashes

@@ -1,29 +1,25 @@
 // The oracles that the tests and fuzzers trust: every bad session must be
 // flagged and a good one must not, each number form must be told from
-// anything else, and the stand-in menu must fit the terminal it is shown on.
+// anything else, each program's session script must say what the program
+// shows, and the stand-in menu must fit the terminal it is shown on.
 
 #include "testing/session.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "buildbuy/buildbuy_test_screens.h"
-#include "qstar/qstar_test_screens.h"
 #include "testing/number_form.h"
+#include "testing/registry.h"
+#include "testing/session_script.h"
 #include "testing/terminal.h"
+#include "testing/test_support.h"
 
 namespace testing_support {
 namespace {
-
-using buildbuy_screens::usage_verdict;
-using qstar_screens::reorder;
-using qstar_screens::results;
 
 Result good(const std::string& out) {
   Result result;
@@ -32,10 +28,21 @@ Result good(const std::string& out) {
   return result;
 }
 
+// The first tutor's first number mark, with `number` in the number's
+// place, and the end of its line.
+std::string shown_as(const std::string& number) {
+  const NumberMark& mark = tutors().front()->scripts.number_marks.front();
+  return mark.before + number + mark.after + "\n";
+}
+
 TEST(SessionFailure, FlagsEveryKindOfBadSession) {
-  const std::string shown = results(" 100 ", " 200 ", " 4 ", "Y") +
-                            reorder({"52"}, "2", "0", " 200 ") +
-                            usage_verdict(" 37 ");
+  // Every mark of every tutor, each showing a number in its form.
+  std::string shown;
+  for (const Program* tutor : tutors()) {
+    for (const NumberMark& mark : tutor->scripts.number_marks) {
+      shown += mark.before + " 100 " + mark.after + "\n";
+    }
+  }
   Result hang = good(shown);
   hang.timed_out = true;
   Result crash = good(shown);
@@ -44,8 +51,13 @@ TEST(SessionFailure, FlagsEveryKindOfBadSession) {
   Result status = good(shown);
   status.exit_status = 1;
   Result message = good(shown);
-  message.err = "qstar: cannot write to standard output: Broken pipe\n";
-  const std::string quantity = results(" 100 ", " 200 ", " 4 ", "N");
+  message.err = tutors().front()->name +
+                ": cannot write to standard output: Broken pipe\n";
+  // An answer written back after its question.
+  const SessionScript& walk = tutors().front()->session("walk");
+  size_t asked = 0;
+  while (walk.steps[asked].read != Read::kNumber) ++asked;
+  const std::string unended = shown_as(" 100 ");
   const struct {
     const char* what;
     Result result;
@@ -53,29 +65,23 @@ TEST(SessionFailure, FlagsEveryKindOfBadSession) {
   } cases[] = {
       {"a good session", good(shown), ""},
       {"answers written back are not numbers shown",
-       good("Please enter the annual demand for the item:nan\n"), ""},
+       good(question_at(walk, asked) + "nan\n"), ""},
       {"a hang", hang, "hang"},
       {"a crash", crash, "crash"},
       {"an exit status", status, "exit status 1"},
       {"a message", message, "standard error: " + message.err},
-      {"nan", good(results("nan", " 200 ", " 4 ", "N")),
-       "number shown as \"nan\""},
-      {"inf", good(results(" 100 ", "inf ", " 4 ", "N")),
-       "number shown as \"inf \""},
-      {"negative zero", good(results(" 100 ", " 200 ", "-0 ", "N")),
-       "number shown as \"-0 \""},
-      {"no sign position", good(reorder({"52"}, "2", "0", "200 ")),
-       "number shown as \"200 \""},
-      {"a fraction", good(reorder({"52"}, "2", "0", " 2.5 ")),
-       "number shown as \" 2.5 \""},
-      {"a leading zero", good(usage_verdict(" 0100 ")),
+      {"nan", good(shown_as("nan")), "number shown as \"nan\""},
+      {"inf", good(shown_as("inf ")), "number shown as \"inf \""},
+      {"negative zero", good(shown_as("-0 ")), "number shown as \"-0 \""},
+      {"no sign position", good(shown_as("200 ")), "number shown as \"200 \""},
+      {"a fraction", good(shown_as(" 2.5 ")), "number shown as \" 2.5 \""},
+      {"a leading zero", good(shown_as(" 0100 ")),
        "number shown as \" 0100 \""},
-      {"an exponent", good(usage_verdict(" 1e+30 ")),
-       "number shown as \" 1e+30 \""},
-      {"-undefined", good(results(" 100 ", " 200 ", "-undefined ", "N")),
+      {"an exponent", good(shown_as(" 1e+30 ")), "number shown as \" 1e+30 \""},
+      {"-undefined", good(shown_as("-undefined ")),
        "number shown as \"-undefined \""},
       {"a number with no end after it",
-       good(quantity.substr(0, quantity.find(" 100 ") + 5)),
+       good(unended.substr(0, unended.find(" 100 ") + 5)),
        "number shown as \" 100 \""},
   };
   for (const auto& c : cases) {
@@ -83,30 +89,31 @@ TEST(SessionFailure, FlagsEveryKindOfBadSession) {
   }
 }
 
-// A mark that the programs no longer show would leave its numbers
-// unchecked: the real sessions kept as fuzzing seeds must meet each one.
-TEST(SessionFailure, RealSessionsShowEveryNumberMark) {
-  std::string shown;
-  for (const char* program : testing_support::kPrograms) {
-    const std::string folder =
-        std::string(TUTORS_FUZZ_FOLDER) + "/seeds/" + program;
-    DIR* dir = ::opendir(folder.c_str());
-    ASSERT_NE(dir, nullptr) << folder;
-    while (const dirent* entry = ::readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      std::ifstream file(folder + "/" + entry->d_name, std::ios::binary);
-      std::ostringstream text;
-      text << file.rdbuf();
-      Session session;
-      session.input = {{text.str()}};
-      const Result result = run(program_path(program), session);
-      EXPECT_EQ(session_failure(result), "") << program << " " << entry->d_name;
-      shown += result.out;
-    }
-    ::closedir(dir);
+class EveryTutor : public ::testing::TestWithParam<const Program*> {};
+class EveryProgram : public ::testing::TestWithParam<const Program*> {};
+
+// A mark that the tutor no longer shows would leave its numbers unchecked:
+// its real sessions, the script's and the seeds, must meet each one.
+TEST_P(EveryTutor, SessionsShowEveryNumberMark) {
+  const Program& tutor = *GetParam();
+  ASSERT_FALSE(tutor.scripts.number_marks.empty())
+      << "a tutor names where it shows numbers, for the checks of their form";
+  std::vector<std::string> inputs;
+  for (const SessionScript& script : tutor.scripts.sessions) {
+    inputs.push_back(typed(answers_of(script)));
   }
-  ASSERT_EQ(number_marks().size(), 7u);
-  for (const NumberMark& mark : number_marks()) {
+  for (const auto& [name, text] : read_seed_folder(tutor.seeds_folder())) {
+    inputs.push_back(text);
+  }
+  std::string shown;
+  for (const std::string& input : inputs) {
+    Session session;
+    session.input = {{input}};
+    const Result result = run(program_path(tutor.name), session);
+    EXPECT_EQ(session_failure(result), "") << input;
+    shown += result.out;
+  }
+  for (const NumberMark& mark : tutor.scripts.number_marks) {
     const size_t at = shown.find(mark.before);
     EXPECT_NE(at, std::string::npos) << "never shown: \"" << mark.before << '"';
     if (at == std::string::npos) continue;
@@ -114,6 +121,139 @@ TEST(SessionFailure, RealSessionsShowEveryNumberMark) {
               std::string::npos)
         << "never shown: \"" << mark.after << '"';
   }
+}
+
+// The bench's batch, a few times over, is a session that ends well, with
+// the hand-over: the bench measures problems worked, not end of input.
+TEST_P(EveryTutor, BatchEndsWithTheHandOver) {
+  const Program& tutor = *GetParam();
+  const Batch& batch = tutor.scripts.batch;
+  ASSERT_FALSE(batch.problems.empty());
+  std::string input = typed(batch.start);
+  for (int i = 0; i < 3; ++i) input += typed(batch.problems);
+  Session session;
+  session.input = {{input + typed(batch.end)}};
+  const Result result = run(program_path(tutor.name), session);
+  EXPECT_EQ(session_failure(result), "");
+  EXPECT_TRUE(result.out.ends_with(kMenuStarted)) << result.out;
+}
+
+// Each session of each program's script: a word for a name, answers that
+// are written back as typed, every answer found in the transcript, and at
+// most one picture, at one of its steps.
+TEST_P(EveryProgram, SessionScriptIsSound) {
+  const Program& program = *GetParam();
+  size_t pictures = 0;
+  for (const SessionScript& script : program.scripts.sessions) {
+    SCOPED_TRACE(script.name);
+    EXPECT_FALSE(script.name.empty());
+    EXPECT_EQ(
+        script.name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"),
+        std::string::npos);
+    for (const Step& step : script.steps) {
+      for (const char c : step.answer) EXPECT_TRUE(c >= ' ' && c <= '~');
+      if (step.answer.empty()) continue;
+      EXPECT_NE(step.answer.front(), ' ') << step.answer;
+      EXPECT_NE(step.answer.back(), ' ') << step.answer;
+    }
+    const std::string whole = transcript_of(script);
+    for (size_t i = 0; i < script.steps.size(); ++i) {
+      EXPECT_EQ(whole.rfind(shown_before(script, i), 0), 0u) << "step " << i;
+    }
+    if (script.picture) {
+      ++pictures;
+      EXPECT_LT(*script.picture, script.steps.size());
+    }
+  }
+  EXPECT_LE(pictures, 1u);
+  if (program.tutor) {
+    for (const char* name : {"walk", "one_problem"}) {
+      EXPECT_FALSE(program.session(name).steps.empty()) << name;
+    }
+  }
+}
+
+// Every session of the script, typed from a file (which gives back what a
+// program read ahead, so that each program the menu starts reads its own
+// answers): what the program shows is what the script says, byte for
+// byte, then for a tutor the hand-over.
+TEST_P(EveryProgram, ShowsWhatItsScriptSays) {
+  const Program& program = *GetParam();
+  const ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  for (const SessionScript& script : program.scripts.sessions) {
+    SCOPED_TRACE(script.name);
+    Session session;
+    session.input_mode = Input::kPath;
+    session.input_path = scratch.path() + "/" + script.name;
+    std::ofstream(session.input_path, std::ios::binary)
+        << typed(answers_of(script));
+    const Result result = run(program_path(program.name), session);
+    EXPECT_EQ(result.out,
+              transcript_of(script) + (program.tutor ? kMenuStarted : ""));
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+  }
+}
+
+// A script of three answers: a number refused and asked for again, a
+// reply, and a pause, with what a pipe shows for them.
+SessionScript small_script() {
+  return {"small",
+          {number("x"), number("12"), reply("Y"), pause()},
+          [](const Answers& a) {
+            return "\fHow many?" + a[0] + "\nNot a number.\nHow many?" + a[1] +
+                   "\n\nAgain?" + a[2] + "\n\fPause." + a[3] + "\n";
+          }};
+}
+
+TEST(SessionScript, FindsEachAnswersQuestion) {
+  const SessionScript script = small_script();
+  EXPECT_EQ(transcript_of(script),
+            "\fHow many?x\nNot a number.\nHow many?12\n\nAgain?Y\n\fPause.\n");
+  EXPECT_EQ(shown_before(script, 0), "\fHow many?");
+  EXPECT_EQ(shown_before(script, 2),
+            "\fHow many?x\nNot a number.\nHow many?12\n\nAgain?");
+  EXPECT_EQ(shown_before(script, 4), transcript_of(script));
+  EXPECT_EQ(question_at(script, 1), "How many?");
+  EXPECT_EQ(question_at(script, 3), "Pause.");
+  EXPECT_TRUE(asked_again(script, 0));
+  EXPECT_FALSE(asked_again(script, 1));
+  EXPECT_FALSE(asked_again(script, 2));
+  EXPECT_FALSE(asked_again(script, 3));
+
+  // Joined, the second script's answers come after the first's.
+  const SessionScript twice = script + script;
+  EXPECT_EQ(twice.steps.size(), 8u);
+  EXPECT_EQ(transcript_of(twice),
+            transcript_of(script) + transcript_of(script));
+  EXPECT_EQ(shown_before(twice, 5),
+            transcript_of(script) + "\fHow many?x\nNot a number.\nHow many?");
+}
+
+TEST(SessionScript, ScreenAndCursorOfATranscript) {
+  // After the last clear; the cursor after the last text.
+  Screen screen = screen_of("gone\f\nfirst  \nsecond?");
+  EXPECT_EQ(screen.lines[0], "");
+  EXPECT_EQ(screen.lines[1], "first");
+  EXPECT_EQ(screen.lines[2], "second?");
+  EXPECT_EQ(screen.lines[3], "");
+  EXPECT_EQ(screen.lines.size(), 24u);
+  EXPECT_EQ(screen.column, 7);
+  EXPECT_EQ(screen.row, 2);
+  // A question right after a clear, on its first line.
+  screen = screen_of("old\nlines\fQ?");
+  EXPECT_EQ(screen.lines[0], "Q?");
+  EXPECT_EQ(screen.column, 2);
+  EXPECT_EQ(screen.row, 0);
+  // Thirty lines scroll the first six away; the cursor on the last row.
+  std::string long_text;
+  for (int i = 0; i < 30; ++i) long_text += "line " + std::to_string(i) + "\n";
+  screen = screen_of(long_text + "last?");
+  EXPECT_EQ(screen.lines[0], "line 7");
+  EXPECT_EQ(screen.lines[23], "last?");
+  EXPECT_EQ(screen.row, 23);
+  EXPECT_EQ(screen.column, 5);
 }
 
 TEST(StandInMenu, FitsEightyColumnsOnATerminal) {
@@ -214,6 +354,11 @@ TEST(FollowsNumberGrammar, TakesTheReadingRulesAndNothingElse) {
         << '"' << c.line.substr(0, 40) << '"';
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, EveryTutor, ::testing::ValuesIn(tutors()),
+                         [](const auto& each) { return each.param->name; });
+INSTANTIATE_TEST_SUITE_P(, EveryProgram, ::testing::ValuesIn(programs()),
+                         [](const auto& each) { return each.param->name; });
 
 }  // namespace
 }  // namespace testing_support

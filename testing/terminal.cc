@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "testing/session.h"
+#include "testing/session_script.h"
 
 extern char** environ;
 
@@ -108,15 +109,10 @@ void Terminal::answer_at(const std::string& transcript,
   // After one wrong screen every later one is wrong too; waiting for each
   // would only bury the first.
   if (::testing::Test::HasFailure()) return;
-  const std::vector<std::string> expected = screen_of(transcript);
-  const std::vector<std::string> shown = wait_for_screen(expected);
-  EXPECT_EQ(shown, expected) << show(shown);
-  const size_t line_end = transcript.rfind('\n');
-  const size_t column =
-      transcript.size() - (line_end == std::string::npos ? 0 : line_end + 1);
-  int row = 23;
-  while (row > 0 && expected[static_cast<size_t>(row)].empty()) --row;
-  EXPECT_EQ(cursor(), std::make_pair(static_cast<int>(column), row))
+  const Screen expected = screen_of(transcript);
+  const std::vector<std::string> shown = wait_for_screen(expected.lines);
+  EXPECT_EQ(shown, expected.lines) << show(shown);
+  EXPECT_EQ(cursor(), std::make_pair(expected.column, expected.row))
       << "the cursor is not right after the question";
   type_line(answer);
 }
@@ -186,23 +182,6 @@ std::pair<int, int> Terminal::cursor() const {
       tmux({"display-message", "-p", "#{cursor_x} #{cursor_y}"});
   const size_t blank = text.find(' ');
   return {std::stoi(text.substr(0, blank)), std::stoi(text.substr(blank + 1))};
-}
-
-std::vector<std::string> screen_of(const std::string& transcript) {
-  const size_t clear = transcript.rfind('\f');
-  const std::string shown =
-      clear == std::string::npos ? transcript : transcript.substr(clear + 1);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (;;) {
-    const size_t end = shown.find('\n', start);
-    lines.push_back(strip_right(shown.substr(start, end - start)));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  if (lines.size() > 24) lines.erase(lines.begin(), lines.end() - 24);
-  lines.resize(24);
-  return lines;
 }
 
 std::vector<std::string> Terminal::wait_for_line(

@@ -9,12 +9,6 @@
 
 namespace testing_support {
 
-// What an 80x24 terminal shows after `transcript`, the output of a piped
-// session: what follows the last form feed (where the screen was cleared),
-// its last 24 lines as the screen scrolls, trailing blanks dropped. Lines
-// are taken to fit in 80 columns.
-std::vector<std::string> screen_of(const std::string& transcript);
-
 // `text` as one word of a /bin/sh command, whatever blanks or quotes it
 // holds.
 std::string shell_word(const std::string& text);
@@ -28,10 +22,11 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  // Waits until the screen shows what `transcript` leaves on it (see
-  // screen_of) with the cursor right after its last text, as it stands when
-  // the program waits at a question, and fails the test if it never does.
-  // Then types `answer` and Enter. Does nothing once the test has failed.
+  // Waits until the screen shows what `transcript` leaves on it, the cursor
+  // right after its last text (screen_of(), session_script.h), as it stands
+  // when the program waits at a question, and fails the test if it never
+  // does. Then types `answer` and Enter. Does nothing once the test has
+  // failed.
   void answer_at(const std::string& transcript, const std::string& answer);
 
   // Types `text` and then Enter.

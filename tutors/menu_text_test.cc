@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/line_reader.h"
+#include "testing/console_screens.h"
 #include "tutors/tutor_list.h"
 
 namespace tutors {
@@ -39,8 +39,8 @@ TEST(MenuText, ChoosesOnlyANumberFromTheList) {
       // Values that would wrap round a 64-bit count to a small one.
       {"18446744073709551617", 2, 0},
       // The longest line a reader keeps.
-      {std::string(console::kMaxLineLength, '9'), 2, 0},
-      {std::string(console::kMaxLineLength - 1, '0') + "1", 2, 1},
+      {std::string(testing_support::kMaxLineLength, '9'), 2, 0},
+      {std::string(testing_support::kMaxLineLength - 1, '0') + "1", 2, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("\"" + c.reply.substr(0, 40) + "\"");

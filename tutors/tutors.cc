@@ -3,12 +3,12 @@
 // quits.
 
 #include <string>
-#include <string_view>
 
 #include "console/dialogue.h"
 #include "tutors/menu_text.h"
 #include "tutors/tutor_list.h"
 
+using namespace console::words;  // NOLINT: the screen script's own words
 using tutors::kTutors;
 
 namespace {

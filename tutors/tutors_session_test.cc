@@ -1,6 +1,7 @@
 // The menu, the real binary: its choices through a pipe, and the whole loop
-// (menu, a tutor, the menu again, the other tutor, the menu, Q) from a file
-// and in a real terminal.
+// (the menu, each tutor in turn and the menu again after each, Q) from a
+// file. The menu's screens come from the suite's list; the loop, on a real
+// terminal too, from the session scripts (testing/terminal_test.cc).
 
 #include <gtest/gtest.h>
 
@@ -9,30 +10,30 @@
 #include <string>
 #include <vector>
 
-#include "buildbuy/buildbuy_test_screens.h"
-#include "console/line_reader.h"
-#include "qstar/qstar_test_screens.h"
+#include "testing/registry.h"
 #include "testing/session.h"
-#include "testing/terminal.h"
+#include "testing/session_script.h"
 #include "testing/test_support.h"
+#include "tutors/tutor_list.h"
 #include "tutors/tutors_test_screens.h"
 
 namespace {
 
 using testing_support::expect_session;
+using testing_support::kMaxLineLength;
 using testing_support::program_path;
 using testing_support::Result;
 using testing_support::run_lines;
 using testing_support::ScratchFolder;
 using testing_support::Session;
-using testing_support::Terminal;
-using testing_support::through;
+using tutors::kTutors;
 using tutors_screens::kMenu;
+using tutors_screens::kPastTheEnd;
 using tutors_screens::kQuestion;
 using tutors_screens::kRefusal;
 using tutors_screens::menu;
 
-const std::string kTooLong(console::kMaxLineLength + 1, '1');
+const std::string kTooLong(kMaxLineLength + 1, '1');
 
 TEST(TutorsSession, OnlyANumberFromTheListOrQLeavesTheQuestion) {
   const struct {
@@ -43,14 +44,17 @@ TEST(TutorsSession, OnlyANumberFromTheListOrQLeavesTheQuestion) {
       {{"q"}, "q\n"},
       // An Enter pressed by accident, and every other refusal, asks again.
       {{"", "Q"}, "\n" + kRefusal + kQuestion + "Q\n"},
-      {{"0", "1.5", "x", "3", "-1", "quit", "Q"},
+      // The first number past the list, as every other one that is not a
+      // tutor's.
+      {{"0", "1.5", "x", kPastTheEnd, "-1", "quit", "Q"},
        "0\n" + kRefusal + kQuestion + "1.5\n" + kRefusal + kQuestion + "x\n" +
-           kRefusal + kQuestion + "3\n" + kRefusal + kQuestion + "-1\n" +
-           kRefusal + kQuestion + "quit\n" + kRefusal + kQuestion + "Q\n"},
+           kRefusal + kQuestion + kPastTheEnd + "\n" + kRefusal + kQuestion +
+           "-1\n" + kRefusal + kQuestion + "quit\n" + kRefusal + kQuestion +
+           "Q\n"},
       // Of a line too long to keep, what was kept is written back.
       {{kTooLong, "q"},
-       kTooLong.substr(0, console::kMaxLineLength) + "\n" + kRefusal +
-           kQuestion + "q\n"},
+       kTooLong.substr(0, kMaxLineLength) + "\n" + kRefusal + kQuestion +
+           "q\n"},
       // End of input ends the menu as it ends a tutor, with status 0.
       {{}, "\n"},
       {{"x"}, "x\n" + kRefusal + kQuestion + "\n"},
@@ -114,102 +118,46 @@ class LoneMenu {
 };
 
 TEST(TutorsSession, TutorThatCannotBeStartedIsNamedAndAskedAgain) {
+  ASSERT_GE(std::size(kTutors), 2u) << "a menu of one tutor has no second";
   const LoneMenu lone;
-  // qstar missing; buildbuy there but no program (a tutor is never run as
-  // a script).
-  std::ofstream(lone.path("buildbuy")) << "not a program\n";
-  std::filesystem::permissions(lone.path("buildbuy"),
+  // The first tutor missing; the second there but no program (a tutor is
+  // never run as a script).
+  const std::string first(kTutors[0].name), second(kTutors[1].name);
+  std::ofstream(lone.path(second)) << "not a program\n";
+  std::filesystem::permissions(lone.path(second),
                                std::filesystem::perms::owner_all);
   const Result result = run_lines(lone.path("tutors"), {"1", "2", "Q"});
   EXPECT_EQ(result.out, menu({"1"}) + kQuestion + "2\n" + kQuestion + "Q\n");
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err,
-            "tutors: cannot start qstar: not found\n"
-            "tutors: cannot start buildbuy: Exec format error\n");
+  EXPECT_EQ(result.err, "tutors: cannot start " + first +
+                            ": not found\n"
+                            "tutors: cannot start " +
+                            second + ": Exec format error\n");
 }
 
 TEST(TutorsSession, PipedTutorReadsOnWhereTheMenuStopped) {
-  // A pipe cannot take back what the menu read ahead; qstar meets the end
-  // of input at its first page, and ends with status 0.
+  // A pipe cannot take back what the menu read ahead; the first tutor meets
+  // the end of input at its first question, and ends with status 0.
+  const testing_support::Program& first = *testing_support::tutors().front();
   const Result result = run_lines(program_path("tutors"), {"1"});
-  expect_session(result, menu({"1"}) + qstar_screens::kPage1 +
-                             testing_support::kPause + "\n");
+  expect_session(
+      result,
+      menu({"1"}) + shown_before(first.session("one_problem"), 0) + "\n");
 }
-
-// One problem of each tutor, and what each shows.
-const std::vector<std::string> kQstarAnswers = {"",  "",  "",  "400", "25",
-                                                "K", "2", "N", "N"};
-const std::string kQstarShown =
-    qstar_screens::kPages + qstar_screens::data_entry("400", "25", "K") +
-    qstar_screens::direct_path("2") +
-    qstar_screens::results(" 100 ", " 200 ", " 4 ", "N") +
-    qstar_screens::repeat("N");
-const std::vector<std::string> kBuildbuyAnswers = {"",   "1000", "5",
-                                                   "15", "N",    "N"};
-const std::string kBuildbuyShown =
-    buildbuy_screens::kPage + "\n" +
-    buildbuy_screens::data_screen("1000", "5", "15") +
-    buildbuy_screens::change_question("N") +
-    buildbuy_screens::usage_verdict(" 100 ") +
-    buildbuy_screens::repeat_question("N");
 
 TEST(TutorsSession, WholeLoopFromAFile) {
   // A file gives back what each program read ahead, so each reads its own
-  // answers.
+  // answers: the menu, one problem of each tutor, the menu after each, Q.
+  const testing_support::SessionScript& loop =
+      testing_support::find_program("tutors")->session("loop");
   const ScratchFolder scratch;
   const std::string name = scratch.path() + "/answers";
-  {
-    std::ofstream answers(name);
-    answers << "1\n";
-    for (const std::string& line : kQstarAnswers) answers << line << "\n";
-    answers << "2\n";
-    for (const std::string& line : kBuildbuyAnswers) answers << line << "\n";
-    answers << "Q\n";
-  }
+  std::ofstream(name) << testing_support::typed(answers_of(loop));
   Session session;
   session.input_mode = testing_support::Input::kPath;
   session.input_path = name;
   const Result result = testing_support::run(program_path("tutors"), session);
-  expect_session(result, menu({"1"}) + kQstarShown + menu({"2"}) +
-                             kBuildbuyShown + menu({"Q"}));
-}
-
-// Answers each question of `transcript` from `from` on, found by its
-// `marks`, when the terminal shows what the transcript shows up to there.
-// Returns where the last answer ends in the transcript.
-size_t answer_all(Terminal& terminal, const std::string& transcript,
-                  size_t from, const std::vector<std::string>& marks,
-                  const std::vector<std::string>& answers) {
-  EXPECT_EQ(marks.size(), answers.size());
-  for (size_t i = 0; i < marks.size() && i < answers.size(); ++i) {
-    const std::string asked = through(transcript, marks[i], from);
-    terminal.answer_at(asked, answers[i]);
-    from = asked.size() + answers[i].size() + 1;
-  }
-  return from;
-}
-
-TEST(TutorsTerminal, WholeLoopScreenByScreen) {
-  using qstar_screens::kCarryingCostQuestion;
-  using qstar_screens::kDemandQuestion;
-  using testing_support::kPause;
-  Terminal terminal("exec " +
-                    testing_support::shell_word(program_path("tutors")));
-  const std::string shown =
-      menu({"1"}) + kQstarShown + menu({"2"}) + kBuildbuyShown + menu({"Q"});
-  size_t at = answer_all(terminal, shown, 0, {kQuestion}, {"1"});
-  at = answer_all(terminal, shown, at,
-                  {kPause, kPause, kPause, kDemandQuestion, "order:", "cost:",
-                   kCarryingCostQuestion, "for no.", "for no."},
-                  kQstarAnswers);
-  // The tutor's hand-over brought the menu back.
-  at = answer_all(terminal, shown, at, {kQuestion}, {"2"});
-  at = answer_all(terminal, shown, at,
-                  {kPause, buildbuy_screens::kFixedPrompt,
-                   buildbuy_screens::kVariablePrompt,
-                   buildbuy_screens::kPricePrompt, "for no.", "for no."},
-                  kBuildbuyAnswers);
-  answer_all(terminal, shown, at, {kQuestion}, {"Q"});
+  expect_session(result, transcript_of(loop));
 }
 
 }  // namespace

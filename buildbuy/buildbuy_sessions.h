@@ -1,0 +1,78 @@
+// buildbuy's sessions for the shared checks (testing/session_script.h):
+// the walk through every question, one problem, the README's picture,
+// where it shows numbers, and the bench's batch.
+#ifndef BUILDBUY_BUILDBUY_SESSIONS_H_
+#define BUILDBUY_BUILDBUY_SESSIONS_H_
+
+#include "buildbuy/buildbuy_test_screens.h"
+#include "testing/session_script.h"
+
+namespace buildbuy_screens {
+
+inline testing_support::Scripts scripts() {
+  using namespace testing_support;  // NOLINT: the script's own words
+  Scripts scripts;
+
+  // Every question once: a refused number, equal costs, the data changed,
+  // both verdicts and another problem.
+  scripts.sessions.push_back(
+      {"walk",
+       {pause(), number("x"), number("1000"), number("5"), number("5"),
+        number("1000"), number("5"), number("15"), reply("Y"), number("1000"),
+        number("5"), number("15"), reply("N"), reply("Y"), number("10"),
+        number("5"), number("15"), reply("N"), reply("N")},
+       [](const Answers& a) {
+         return kPage + a[0] + "\n" +
+                data_screen(refused_then(kFixedPrompt, {a[1], a[2]}), a[3],
+                            a[4]) +
+                data_screen(a[5], a[6], a[7]) + change_question(a[8]) +
+                data_screen(a[9], a[10], a[11]) + change_question(a[12]) +
+                usage_verdict(" 100 ") + repeat_question(a[13]) +
+                data_screen(a[14], a[15], a[16]) + change_question(a[17]) +
+                kNoLevelVerdict + repeat_question(a[18]);
+       }});
+
+  // The textbook case: a break-even of 100, to the hand-over.
+  scripts.sessions.push_back({"one_problem",
+                              {pause(), number("1000"), number("5"),
+                               number("15"), reply("N"), reply("N")},
+                              [](const Answers& a) {
+                                return kPage + a[0] + "\n" +
+                                       data_screen(a[1], a[2], a[3]) +
+                                       change_question(a[4]) +
+                                       usage_verdict(" 100 ") +
+                                       repeat_question(a[5]);
+                              }});
+
+  // The README's picture: 5000 over 5.5 - 3 is a break-even of 2000, drawn
+  // at the repeat question below it.
+  scripts.sessions.push_back({"picture",
+                              {pause(), number("5000"), number("3"),
+                               number("5.5"), reply("N"), reply("N")},
+                              [](const Answers& a) {
+                                return kPage + a[0] + "\n" +
+                                       data_screen(a[1], a[2], a[3]) +
+                                       change_question(a[4]) +
+                                       usage_verdict(" 2000 ") +
+                                       repeat_question(a[5]);
+                              },
+                              5});
+
+  // The usage verdict shows the break-even twice.
+  const std::string break_even = "<break-even>";
+  const std::string verdict = usage_verdict(break_even);
+  scripts.number_marks = {
+      mark_around(verdict, break_even),
+      mark_around(verdict, break_even,
+                  verdict.find(break_even) + break_even.size())};
+
+  // Half the problems with each verdict.
+  scripts.batch = {{""},
+                   {"1000", "5", "15", "N", "Y", "10", "5", "15", "N", "Y"},
+                   {"1000", "5", "8", "N", "N"}};
+  return scripts;
+}
+
+}  // namespace buildbuy_screens
+
+#endif  // BUILDBUY_BUILDBUY_SESSIONS_H_
