@@ -245,7 +245,7 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
   // The menu, qstar worked once, the menu again, and Q.
   const std::string answers = "1\n\n\n\n400\n25\nK\n2\nN\nN\nQ\n";
   const std::string shown =
-      tutors_screens::menu({"1"}) + qstar_screens::kPages +
+      tutors_screens::menu({"1"}) + qstar_screens::pages() +
       qstar_screens::data_entry("400", "25", "K") +
       qstar_screens::direct_path("2") +
       qstar_screens::results(" 100 ", " 200 ", " 4 ", "N") +
