@@ -1,12 +1,15 @@
 // The menu, the real binary: its choices through a pipe, and the whole loop
-// (menu, a tutor, the menu again, the other tutor, the menu, Q) from a file
-// and in a real terminal.
+// (menu, a tutor, the menu again, the other tutor, the menu, Q) from a file,
+// through a pipe and in a real terminal; from any folder, while the menu's
+// file is replaced, and without a chain of processes left waiting.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "buildbuy/buildbuy_test_screens.h"
@@ -96,25 +99,36 @@ TEST(TutorsSession, BehavesAsTheTutorsDoOnAPipe) {
   }
 }
 
-// A folder that holds a copy of the menu and what a test puts beside it,
-// removed at the end of the scope.
-class LoneMenu {
+// A folder of the given name that holds copies of `programs` and what a
+// test puts beside them, removed at the end of the scope.
+class CopiedSuite {
  public:
-  LoneMenu() {
-    std::filesystem::copy_file(program_path("tutors"), path("tutors"));
+  explicit CopiedSuite(const std::vector<std::string>& programs,
+                       const std::string& folder = "suite")
+      : folder_(scratch_.path() + "/" + folder) {
+    std::filesystem::create_directories(folder_);
+    for (const std::string& program : programs) {
+      std::filesystem::copy_file(program_path(program), path(program));
+    }
   }
 
   std::string path(const std::string& program) const {
-    return scratch_.path() + "/" +
+    return folder_ + "/" +
            std::filesystem::path(program_path(program)).filename().string();
+  }
+  // The scratch folder's own name, which nothing else holds: the mark of
+  // this copy's processes.
+  std::string mark() const {
+    return std::filesystem::path(scratch_.path()).filename().string();
   }
 
  private:
   const ScratchFolder scratch_;
+  const std::string folder_;
 };
 
 TEST(TutorsSession, TutorThatCannotBeStartedIsNamedAndAskedAgain) {
-  const LoneMenu lone;
+  const CopiedSuite lone({"tutors"});
   // qstar missing; buildbuy there but no program (a tutor is never run as
   // a script).
   std::ofstream(lone.path("buildbuy")) << "not a program\n";
@@ -126,14 +140,6 @@ TEST(TutorsSession, TutorThatCannotBeStartedIsNamedAndAskedAgain) {
   EXPECT_EQ(result.err,
             "tutors: cannot start qstar: not found\n"
             "tutors: cannot start buildbuy: Exec format error\n");
-}
-
-TEST(TutorsSession, PipedTutorReadsOnWhereTheMenuStopped) {
-  // A pipe cannot take back what the menu read ahead; qstar meets the end
-  // of input at its first page, and ends with status 0.
-  const Result result = run_lines(program_path("tutors"), {"1"});
-  expect_session(result, menu({"1"}) + qstar_screens::kPage1 +
-                             testing_support::kPause + "\n");
 }
 
 // One problem of each tutor, and what each shows.
@@ -153,25 +159,154 @@ const std::string kBuildbuyShown =
     buildbuy_screens::usage_verdict(" 100 ") +
     buildbuy_screens::repeat_question("N");
 
-TEST(TutorsSession, WholeLoopFromAFile) {
-  // A file gives back what each program read ahead, so each reads its own
-  // answers.
-  const ScratchFolder scratch;
-  const std::string name = scratch.path() + "/answers";
-  {
-    std::ofstream answers(name);
-    answers << "1\n";
-    for (const std::string& line : kQstarAnswers) answers << line << "\n";
-    answers << "2\n";
-    for (const std::string& line : kBuildbuyAnswers) answers << line << "\n";
-    answers << "Q\n";
-  }
+// The whole loop's input: the menu, buildbuy, the menu, qstar, the menu, Q.
+std::vector<std::string> loop_answers() {
+  std::vector<std::string> lines = {"2"};
+  lines.insert(lines.end(), kBuildbuyAnswers.begin(), kBuildbuyAnswers.end());
+  lines.push_back("1");
+  lines.insert(lines.end(), kQstarAnswers.begin(), kQstarAnswers.end());
+  lines.push_back("Q");
+  return lines;
+}
+const std::string kLoopShown =
+    menu({"2"}) + kBuildbuyShown + menu({"1"}) + kQstarShown + menu({"Q"});
+
+// The loop from a file or through a pipe, each program its own answers.
+Session loop_session(testing_support::Input mode, const std::string& file) {
   Session session;
-  session.input_mode = testing_support::Input::kPath;
-  session.input_path = name;
-  const Result result = testing_support::run(program_path("tutors"), session);
-  expect_session(result, menu({"1"}) + kQstarShown + menu({"2"}) +
-                             kBuildbuyShown + menu({"Q"}));
+  session.input_mode = mode;
+  session.input_path = file;
+  for (const std::string& line : loop_answers()) {
+    session.input.push_back({line + "\n"});
+  }
+  if (mode == testing_support::Input::kPath) {
+    std::ofstream answers(file);
+    for (const std::string& line : loop_answers()) answers << line << "\n";
+  }
+  return session;
+}
+
+TEST(TutorsSession, WholeLoopFromAFileAndThroughAPipe) {
+  // A file gives back what each program read ahead; from a pipe each reads
+  // no further than its line's end. Either way each reads its own answers.
+  const ScratchFolder scratch;
+  const std::string file = scratch.path() + "/answers";
+  for (const auto mode :
+       {testing_support::Input::kPath, testing_support::Input::kPipe}) {
+    SCOPED_TRACE(mode == testing_support::Input::kPath ? "a file" : "a pipe");
+    const Result result =
+        testing_support::run(program_path("tutors"), loop_session(mode, file));
+    expect_session(result, kLoopShown);
+  }
+}
+
+TEST(TutorsSession, AnyFolderName) {
+  // The way back to the menu does not go through PATH, which cannot carry
+  // a folder whose name holds its separator (Windows names hold no colon).
+  const struct {
+    const char* folder;
+    bool on_windows;
+  } cases[] = {
+      {"OPS 101: Week 3", false},
+      {"OPS 101; Week 3", true},
+  };
+  for (const auto& c : cases) {
+    if (testing_support::programs_are_windows() && !c.on_windows) continue;
+    SCOPED_TRACE(c.folder);
+    const CopiedSuite suite({"tutors", "qstar", "buildbuy"}, c.folder);
+    const Result result = testing_support::run(
+        suite.path("tutors"), loop_session(testing_support::Input::kPipe, ""));
+    expect_session(result, kLoopShown);
+  }
+}
+
+TEST(TutorsSession, SurvivesItsOwnUpgrade) {
+  if (testing_support::programs_are_windows()) {
+    GTEST_SKIP() << "Windows cannot replace the file of a running program";
+  }
+  // While the menu waits at its question, its file is replaced: renamed
+  // over, as dpkg does, or removed and written anew, as a linker does. The
+  // menu still finds the tutors, and they come back to the new menu.
+  const struct {
+    const char* what;
+    bool rename;
+  } cases[] = {{"renamed over", true}, {"written anew", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CopiedSuite suite({"tutors", "qstar", "buildbuy"});
+    const std::string menu_file = suite.path("tutors");
+    bool replaced = false;
+    Session session = loop_session(testing_support::Input::kPipe, "");
+    session.input[0].when = [&](const std::string& out) {
+      if (out.find(kQuestion) == std::string::npos) return false;
+      const std::string fresh = menu_file + ".new";
+      std::filesystem::copy_file(program_path("tutors"), fresh);
+      if (c.rename) {
+        std::filesystem::rename(fresh, menu_file);
+      } else {
+        std::filesystem::remove(menu_file);
+        std::filesystem::copy_file(fresh, menu_file);
+        std::filesystem::remove(fresh);
+      }
+      replaced = true;
+      return true;
+    };
+    expect_session(testing_support::run(menu_file, session), kLoopShown);
+    EXPECT_TRUE(replaced);
+  }
+}
+
+// How many processes hold `mark` in the path of their program or in their
+// command line (under wine and qemu the program is the emulator's, and the
+// command line names the suite's), or -1 without /proc.
+int processes_marked(const std::string& mark) {
+  if (!std::filesystem::exists("/proc/self/exe")) return -1;
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code error;
+    const std::string program =
+        std::filesystem::read_symlink(entry.path() / "exe", error).string();
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    const std::string command((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    if (program.find(mark) != std::string::npos ||
+        command.find(mark) != std::string::npos) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+TEST(TutorsSession, ChainOfProcessesStaysBounded) {
+  // Six rounds of buildbuy, then at the seventh menu the suite's processes
+  // are counted: the menu, and no more than two on their way out. (On
+  // Windows, where a program started is waited for, each round once left
+  // a tutor and a menu waiting.)
+  const CopiedSuite suite({"tutors", "qstar", "buildbuy"});
+  if (processes_marked(suite.mark()) < 0) GTEST_SKIP() << "no /proc";
+  Session session;
+  std::string shown;
+  for (int round = 0; round < 6; ++round) {
+    session.input.push_back({"2\n"});
+    for (const std::string& line : kBuildbuyAnswers) {
+      session.input.push_back({line + "\n"});
+    }
+    shown += menu({"2"}) + kBuildbuyShown;
+  }
+  int alive = -1;
+  session.input.push_back({"Q\n", 1, [&](const std::string& out) {
+                             if (out.size() < shown.size() + kMenu.size()) {
+                               return false;
+                             }
+                             alive = processes_marked(suite.mark());
+                             return true;
+                           }});
+  expect_session(testing_support::run(suite.path("tutors"), session),
+                 shown + menu({"Q"}));
+  EXPECT_GE(alive, 1);
+  EXPECT_LE(alive, 3);
 }
 
 // Answers each question of `transcript` from `from` on, found by its
