@@ -39,6 +39,9 @@ bool is_console(HANDLE handle) {
 
 bool input_is_console = false;
 
+// Whether `handle` is a file, which can move back over bytes read ahead.
+bool can_seek(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
+
 std::wstring environment(const wchar_t* name, const wchar_t* otherwise) {
   const DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
   if (size == 0) return otherwise;
@@ -210,6 +213,7 @@ Start start() {
   Start start{};
   input_is_console = is_console(handle_of(kInput));
   start.input_is_terminal = input_is_console;
+  start.input_can_seek = can_seek(handle_of(kInput));
   const HANDLE output = handle_of(kOutput);
   const bool output_is_console = is_console(output);
   // A console of Windows 10 and later takes the same escape sequences as
@@ -284,7 +288,7 @@ void clear_console() {
 
 bool give_back(size_t count) {
   const HANDLE input = handle_of(kInput);
-  if (count == 0 || ::GetFileType(input) != FILE_TYPE_DISK) return false;
+  if (count == 0 || !can_seek(input)) return false;
   LARGE_INTEGER back;
   back.QuadPart = -static_cast<LONGLONG>(count);
   return ::SetFilePointerEx(input, back, nullptr, FILE_CURRENT) != 0;
