@@ -78,15 +78,15 @@ inline constexpr const char* kMenuMark = "OPERATIONS_TUTORS_MENU";
 
 // Replaces this process with `program`, with no argument and the same
 // standard descriptors (on Windows: starts it, waits for it, and exits with
-// its status). For "menu", where the suite's menu started this program (its
-// mark is set, to an absolute path), that menu is the one: on POSIX the
-// program the mark names is run, without a search; on Windows, where that
-// menu waits for this program, this process ends with kCameBack and the
-// menu goes on. Otherwise `program` is found through PATH as a shell finds
-// a command. Returns only on failure, with the exit status for it (127 when
-// nothing runnable by that name was found, 126 when one was found but could
-// not be started) and the reason ("not found", or the error that stopped
-// it).
+// its status). For "menu", where the suite's menu started this program,
+// that menu is the one: on POSIX, where the mark holds an absolute path,
+// the program it names is run, without a search; on Windows, where the mark
+// is set at all, that menu waits for this program, and this process ends
+// with kCameBack so that the menu goes on. Otherwise `program` is found
+// through PATH as a shell finds a command. Returns only on failure, with
+// the exit status for it (127 when nothing runnable by that name was found,
+// 126 when one was found but could not be started) and the reason ("not
+// found", or the error that stopped it).
 struct Failure {
   int status;
   std::string reason;
@@ -94,7 +94,8 @@ struct Failure {
 Failure run_in_place(const char* program);
 
 // The status with which a program started by the suite's menu on Windows
-// ends its hand-over, so that the menu waiting for it shows itself again.
+// ends its hand-over, so that the menu waiting for it shows itself again:
+// "MENU" in ASCII, far from any status a program ends with otherwise.
 inline constexpr int kCameBack = 0x4d454e55;
 
 // Runs the program named `program` that stands in the same folder as this
@@ -102,11 +103,11 @@ inline constexpr int kCameBack = 0x4d454e55;
 // that its hand-over to "menu" comes back to this program, whatever the
 // folder's name. Where this program's file was replaced while it runs (a
 // package upgraded, a program linked again), the file now at its path
-// counts. On POSIX this
-// process is replaced and nothing returns but a failure. On Windows it
-// waits for the program: if that ends with kCameBack, this returns nullopt
-// and the caller goes on; with any other status this process exits with
-// it. A failure is returned as by run_in_place().
+// counts. On POSIX this process is replaced and nothing returns but a
+// failure. On Windows it waits for the program: if that ends with
+// kCameBack, this returns nullopt and the caller goes on; with any other
+// status this process exits with it. A failure is returned as by
+// run_in_place().
 std::optional<Failure> run_beside(const char* program);
 
 // Ends the program with `status`, after the C library's own end-of-program

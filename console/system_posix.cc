@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/system.h"
 
@@ -85,14 +86,15 @@ OwnPaths own_paths() {
 // named by Linux with " (deleted)" after its path: the file now at that
 // path, the new one, is this program's.
 std::string own_file() {
-  OwnPaths paths = own_paths();
+  const OwnPaths paths = own_paths();
   constexpr std::string_view kDeleted = " (deleted)";
   std::string replaced;
   if (paths.running.ends_with(kDeleted)) {
     replaced = paths.running.substr(0, paths.running.size() - kDeleted.size());
   }
   char resolved[PATH_MAX];
-  for (const std::string* path : {&paths.running, &replaced, &paths.started}) {
+  for (const std::string* path :
+       {&paths.running, &std::as_const(replaced), &paths.started}) {
     if (!path->empty() && ::realpath(path->c_str(), resolved) != nullptr) {
       return resolved;
     }

@@ -156,9 +156,9 @@ Failure run_and_exit(const std::wstring& application,
 }
 
 // Whether the suite's menu started this program and waits for it: its mark
-// is set.
+// is set, and not empty (the size asked for counts the closing NUL).
 bool menu_of_suite_waits() {
-  return ::GetEnvironmentVariableW(wide(kMenuMark).c_str(), nullptr, 0) > 0;
+  return ::GetEnvironmentVariableW(wide(kMenuMark).c_str(), nullptr, 0) > 1;
 }
 
 }  // namespace
