@@ -5,10 +5,11 @@
 //   bench PATH REPEATS NAME=INPUT=COMMAND...
 //
 // Each COMMAND (words split at blanks) runs with standard input from the
-// file INPUT and standard output into a pipe this program drains, with PATH
-// as its PATH; every run of a command must write the same bytes as its
-// first. Prints one line a command: its name, the bytes it wrote, its
-// median time, and the ratios.
+// file INPUT (or, where INPUT starts with "|", from a pipe that a process
+// of this program's fills with that file, as cat would) and standard
+// output into a pipe this program drains, with PATH as its PATH; every run
+// of a command must write the same bytes as its first. Prints one line a
+// command: its name, the bytes it wrote, its median time, and the ratios.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -34,18 +35,43 @@ struct Command {
   std::vector<double> seconds;
 };
 
+// Starts a process that writes the file `name` into a new pipe, and
+// returns the pipe's reading end; `others` are closed in that process.
+int feed(const std::string& name, const int (&others)[2], pid_t& feeder) {
+  int in[2];
+  if (::pipe(in) != 0) std::exit(2);
+  feeder = ::fork();
+  if (feeder == 0) {
+    ::close(in[0]);
+    ::close(others[0]);
+    ::close(others[1]);
+    const int file = ::open(name.c_str(), O_RDONLY);
+    char buffer[65536];
+    ssize_t n;
+    while ((n = ::read(file, buffer, sizeof buffer)) > 0) {
+      if (::write(in[1], buffer, static_cast<size_t>(n)) != n) break;
+    }
+    ::_exit(0);
+  }
+  ::close(in[1]);
+  return in[0];
+}
+
 double run(Command& command, const std::string& path) {
   int out[2];
   if (::pipe(out) != 0) std::exit(2);
+  const bool piped = command.input.rfind('|', 0) == 0;
   std::vector<char*> argv;
   for (std::string& word : command.words) argv.push_back(word.data());
   argv.push_back(nullptr);
   std::string path_entry = "PATH=" + path;
   char* envp[] = {path_entry.data(), nullptr};
   const auto started = std::chrono::steady_clock::now();
+  pid_t feeder = -1;
+  const int piped_in = piped ? feed(command.input.substr(1), out, feeder) : -1;
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const int in = ::open(command.input.c_str(), O_RDONLY);
+    const int in = piped ? piped_in : ::open(command.input.c_str(), O_RDONLY);
     ::dup2(in, STDIN_FILENO);
     ::dup2(out[1], STDOUT_FILENO);
     ::close(out[0]);
@@ -54,6 +80,7 @@ double run(Command& command, const std::string& path) {
     ::_exit(127);
   }
   ::close(out[1]);
+  if (piped) ::close(piped_in);
   std::string text;
   char buffer[65536];
   ssize_t n;
@@ -63,6 +90,7 @@ double run(Command& command, const std::string& path) {
   ::close(out[0]);
   int status;
   ::waitpid(pid, &status, 0);
+  if (piped) ::waitpid(feeder, nullptr, 0);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started)
           .count();

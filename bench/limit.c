@@ -1,8 +1,9 @@
 /* The limit program: the least a process can do to hold one session. It
  * replays the output of a recorded session in the same write() calls, reads
- * its input as the programs do (64 KiB at a time, one line per question),
- * and execs "menu" after the last write, or exits at end of input. What the
- * programs cost beyond it is their own.
+ * its input as the programs do (64 KiB at a time, one line per question;
+ * from a pipe, which cannot give back what was read ahead, a byte at a
+ * time), and execs "menu" after the last write, or exits at end of input.
+ * What the programs cost beyond it is their own.
  *
  *   limit CHUNKS    (CHUNKS from bench/chunks: each write as a 4-byte length
  *                    in host order and its bytes)
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 static char input[65536];
+static size_t read_size = sizeof input;
 
 static void write_all(const char *data, size_t size) {
   while (size > 0) {
@@ -30,7 +32,7 @@ static int read_line(void) {
   int any = 0;
   for (;;) {
     if (start == end) {
-      ssize_t n = read(0, input, sizeof input);
+      ssize_t n = read(0, input, read_size);
       if (n <= 0) return any;
       start = 0;
       end = (size_t)n;
@@ -47,6 +49,7 @@ static int read_line(void) {
 
 int main(int argc, char **argv) {
   if (argc != 2) return 2;
+  if (lseek(0, 0, SEEK_CUR) == -1 && !isatty(0)) read_size = 1;
   int fd = open(argv[1], O_RDONLY);
   struct stat info;
   if (fd < 0 || fstat(fd, &info) != 0) return 2;

@@ -156,7 +156,12 @@ void start_console(const char* name) {
   line_start = 0;
   question_size = 0;
   line = {};
-  input.emplace(system::kInput);
+  // A pipe cannot take back what was read past a line's end, and the rest
+  // of a piped session belongs to the program handed over to: there each
+  // read takes one byte. A file gives back what was read ahead, and a
+  // terminal hands over one line per read.
+  input.emplace(system::kInput,
+                start.input_is_terminal || start.input_can_seek);
 }
 
 void clear_screen() {
@@ -235,14 +240,17 @@ void hand_over(const char* program) {
   fatal(failure.status, std::string("cannot start ") + program, failure.reason);
 }
 
-void run_beside(const char* program) {
+bool run_beside(const char* program) {
   assert(input.has_value());  // REQUIRES: start_console() was called
   flush();
   const bool given_back = system::give_back(input->buffered());
-  const system::Failure failure = system::run_beside(program);
-  // This program reads on: what went back to the file is read from it again.
+  const std::optional<system::Failure> failure = system::run_beside(program);
+  // This program reads on: what went back to the file is read from it
+  // again, from where the program started left it.
   if (given_back) input->forget_buffered();
-  report(std::string("cannot start ") + program, failure.reason);
+  if (!failure) return true;
+  report(std::string("cannot start ") + program, failure->reason);
+  return false;
 }
 
 }  // namespace console

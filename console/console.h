@@ -12,18 +12,23 @@
 // the message and status 1 come where SIGPIPE is ignored, and on Windows,
 // which has no SIGPIPE.
 //
-// Readers take one line up to Enter. They drop the line end and blanks and
-// tabs at both ends. When standard input is not a terminal, a reader writes
-// the line it read and ends it, so a piped session reads like the screen;
-// every byte but printable ASCII is written back in a visible form
-// (visible.h), while the line itself is kept as typed. On a terminal, which
-// echoes what is typed, a line that end of input cut off (Ctrl-D after
-// text) is ended by the reader, so that what comes next starts a new line.
-// A line longer than kMaxLineLength bytes (line_reader.h) is read to its
-// end in bounded memory and counts as matching nothing. End of input at any
-// reader ends the current line and the program, with exit status 0 and no
-// hand-over. A failed read does the same with "<program>: cannot read
-// standard input: <reason>" on standard error and exit status 1.
+// Readers take one line up to Enter. Where standard input neither can seek
+// nor is a terminal (a pipe), they read a byte at a time and so no further
+// than the line's end, and the program handed over to reads on from there;
+// a file is read ahead, and what was read ahead is given back at a
+// hand-over; a terminal hands over one line per read. Readers drop the line
+// end and blanks and tabs at both ends. When standard input is not a
+// terminal, a reader writes the line it read and ends it, so a piped
+// session reads like the screen; every byte but printable ASCII is written
+// back in a visible form (visible.h), while the line itself is kept as
+// typed. On a terminal, which echoes what is typed, a line that end of
+// input cut off (Ctrl-D after text) is ended by the reader, so that what
+// comes next starts a new line. A line longer than kMaxLineLength bytes
+// (line_reader.h) is read to its end in bounded memory and counts as
+// matching nothing. End of input at any reader ends the current line and
+// the program, with exit status 0 and no hand-over. A failed read does the
+// same with "<program>: cannot read standard input: <reason>" on standard
+// error and exit status 1.
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 
@@ -78,21 +83,29 @@ void pause_for_enter(Real& scratch);
 // Writes out all output and ends the program with status 0.
 [[noreturn]] void quit();
 
-// Writes out all output, then replaces this process with `program`, found
-// through PATH as a shell finds a command, with no argument. Input that was
-// read ahead is given back first where standard input can seek. If the
-// program cannot be started: "<program>: cannot start <name>: <reason>" on
-// standard error, with exit status 127 and the reason "not found" when
-// nothing runnable by that name was found, 126 and the error otherwise.
+// Writes out all output, then replaces this process with `program`, with
+// no argument. Input that was read ahead is given back first where standard
+// input can seek. Where the suite's menu started this program (run_beside()),
+// "menu" is that menu, whatever its folder is called and whatever PATH
+// holds: on POSIX its program is run by its path; on Windows, where that
+// menu waits for this program, this program ends and the menu shows itself
+// again. Otherwise `program` is found through PATH as a shell finds a
+// command. If the program cannot be started: "<program>: cannot start
+// <name>: <reason>" on standard error, with exit status 127 and the reason
+// "not found" when nothing runnable by that name was found, 126 and the
+// error otherwise.
 [[noreturn]] void hand_over(const char* program);
 
-// Writes out all output, then replaces this process with the program named
-// `program` that stands beside this one, with the suite's menu folder first
-// on PATH, so that its hand-over comes back to the menu. Input read ahead is
-// given back as by hand_over(). If it cannot be started, "<program>: cannot
-// start <name>: <reason>" goes to standard error and this returns, so the
-// caller can ask again.
-void run_beside(const char* program);
+// Writes out all output, then runs the program named `program` that stands
+// beside this one, marked so that its hand-over to "menu" comes back to
+// this program. Input read ahead is given back as by hand_over(). On POSIX
+// the program replaces this one. On Windows this one waits for it: if it
+// handed over to "menu", this returns true, and the caller shows its screen
+// again as a menu started afresh would; if it ended otherwise, this program
+// ends with its exit status. If it cannot be started, "<program>: cannot
+// start <name>: <reason>" goes to standard error and this returns false, so
+// the caller can ask again.
+bool run_beside(const char* program);
 
 }  // namespace console
 

@@ -36,6 +36,8 @@ struct Outcome {
   std::string err;
   std::vector<std::string> events;
   std::vector<size_t> writes;  // the size of each write of standard output
+  size_t reads = 0;            // read system calls on standard input
+  std::string delivered;       // the bytes read and not given back
   Real number = -1;
   Reply reply = "unread";
   bool handed_over() const {
@@ -61,6 +63,8 @@ class ConsoleFaults : public ::testing::Test {
     outcome.err = record.error_output;
     outcome.events = record.events;
     outcome.writes = record.output_writes;
+    outcome.reads = record.reads;
+    outcome.delivered = record.delivered;
     return outcome;
   }
 
@@ -364,6 +368,88 @@ TEST_F(ConsoleFaults, RunBesideThatFailsReadsOn) {
     EXPECT_EQ(outcome.err, "tutor: cannot start qstar: not found\n");
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.events.back(), "run beside qstar");
+  }
+}
+
+TEST_F(ConsoleFaults, PipeIsReadNoFurtherThanEachLine) {
+  // A pipe (no seeking, no terminal) is read a byte per read, so that at
+  // the hand-over the next program has every byte after the last line; a
+  // file is read ahead and given back; a terminal hands over a line per
+  // read, and is read in the buffer's reads.
+  const std::string answers = "12\r\nY\n\n";
+  const std::string left = "for the menu\n";
+  const struct {
+    const char* what;
+    bool terminal, can_seek;
+    size_t reads;
+    std::string delivered;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"a pipe", false, false, answers.size(), answers, {"run menu"}},
+      {"a file", false, true, 1, answers, {"give back 13", "run menu"}},
+      {"a terminal", true, false, 1, answers + left, {"run menu"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script script = piped(answers + left);
+    script.start.input_is_terminal = c.terminal;
+    script.input_can_seek = c.can_seek;
+    const Outcome outcome = run(std::move(script));
+    EXPECT_EQ(outcome.reads, c.reads);
+    EXPECT_EQ(outcome.delivered, c.delivered);
+    EXPECT_EQ(outcome.events, c.events);
+    EXPECT_EQ(outcome.number, 12);
+    EXPECT_EQ(outcome.reply, "Y");
+    EXPECT_EQ(outcome.status, 0);
+  }
+  // The pipe's session shows what the file's does.
+  Script pipe = piped(answers + left);
+  pipe.input_can_seek = false;
+  EXPECT_EQ(run(std::move(pipe)).out, run(piped(answers + left)).out);
+}
+
+TEST_F(ConsoleFaults, PipeReadByByteKeepsEveryLimit) {
+  // Byte by byte, a line longer than the limit is still read to its end,
+  // kept as far as the limit and refused; the next line is the next answer.
+  const std::string too_long(kMaxLineLength + 1, '9');
+  Script script = piped(too_long + "\n12\nY\n\n");
+  script.input_can_seek = false;
+  const Outcome outcome = run(std::move(script));
+  EXPECT_EQ(outcome.number, 12);
+  EXPECT_EQ(outcome.reply, "Y");
+  EXPECT_EQ(outcome.out.substr(0, asked_number().size() + kMaxLineLength + 1),
+            asked_number() + too_long.substr(0, kMaxLineLength) + "\n");
+  EXPECT_TRUE(outcome.handed_over());
+}
+
+TEST_F(ConsoleFaults, TutorThatComesBackBringsTheMenuBack) {
+  // On Windows the menu waits for the tutor it started; the tutor reads its
+  // answers from the same input and comes back, and the menu reads on from
+  // where the tutor left it, from a file (what the menu read ahead went
+  // back to it) as from a pipe.
+  for (const bool can_seek : {true, false}) {
+    SCOPED_TRACE(can_seek ? "a file" : "a pipe");
+    Script script = piped("1\ntutor\nQ\n");
+    script.input_can_seek = can_seek;
+    script.comes_back_after = 6;
+    const Outcome outcome = run_dialogue(std::move(script), [](Outcome& o) {
+      for (;;) {
+        write_line(kTitle);
+        write_text(kReplyQuestion);
+        read_reply("", o.reply);
+        if (o.reply == "Q") quit();
+        EXPECT_TRUE(run_beside("qstar"));
+      }
+    });
+    const std::string asked =
+        std::string(kTitle) + "\n" + std::string(kReplyQuestion);
+    EXPECT_EQ(outcome.out, asked + "1\n" + asked + "Q\n");
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_EQ(outcome.status, 0);
+    std::vector<std::string> events = {"run beside qstar",
+                                       "came back after reading tutor\n"};
+    if (can_seek) events.insert(events.begin(), "give back 8");
+    EXPECT_EQ(outcome.events, events);
   }
 }
 

@@ -31,7 +31,12 @@ enum class LineStatus {
 // and a descriptor left non-blocking is waited for.
 class LineReader {
  public:
-  explicit LineReader(int fd) : fd_(fd) {}
+  // With `read_ahead`, each read takes as much as the buffer holds. Without
+  // it, each read takes one byte, so that nothing past a line's end is
+  // taken from the descriptor: for input that cannot give back what was
+  // read ahead (a pipe), whose rest belongs to the next program.
+  explicit LineReader(int fd, bool read_ahead = true)
+      : fd_(fd), read_size_(read_ahead ? sizeof buffer_ : 1) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -47,7 +52,8 @@ class LineReader {
   // text), which leaves the cursor right after it.
   bool line_ended() const { return line_ended_; }
 
-  // Bytes read from the descriptor but not yet handed out as lines.
+  // Bytes read from the descriptor but not yet handed out as lines; none
+  // without read-ahead.
   size_t buffered() const { return end_ - start_; }
 
   // Drops the bytes read ahead, after they were given back to the
@@ -61,7 +67,11 @@ class LineReader {
   system::Error error() const { return error_; }
 
  private:
+  bool refill();
+  bool gather(size_t& size, bool& dropped);
+
   int fd_;
+  size_t read_size_;
   LineStatus sticky_ = LineStatus::kLine;
   bool at_end_ = false;
   bool line_ended_ = false;

@@ -22,7 +22,7 @@ using Lines = std::vector<std::pair<LineStatus, std::string>>;
 
 // Feeds `input` through a pipe and collects lines until the reader reports
 // the end or an error, twice, to show that the end stays the end.
-Lines read_all(const std::string& input) {
+Lines read_all(const std::string& input, bool read_ahead = true) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   std::thread writer([&] {
@@ -35,7 +35,7 @@ Lines read_all(const std::string& input) {
     }
     ::close(fds[1]);
   });
-  LineReader reader(fds[0]);
+  LineReader reader(fds[0], read_ahead);
   Lines lines;
   std::string_view line;
   for (;;) {
@@ -86,9 +86,13 @@ TEST(LineReader, SplitsInputIntoLines) {
       {big + "\r\r\n",
        {{kLong, std::to_string(kMaxLineLength)}, {kEnd, ""}, {kEnd, ""}}},
   };
+  // The same lines with reads of the buffer's size and of a byte each.
   for (const auto& c : cases) {
-    EXPECT_EQ(read_all(c.input), c.lines)
-        << '"' << c.input.substr(0, 20) << '"';
+    for (const bool read_ahead : {true, false}) {
+      EXPECT_EQ(read_all(c.input, read_ahead), c.lines)
+          << '"' << c.input.substr(0, 20) << '"'
+          << (read_ahead ? "" : ", a byte per read");
+    }
   }
 }
 
@@ -177,6 +181,30 @@ TEST(LineReader, CountsWhatItReadAhead) {
   EXPECT_EQ(reader.buffered(), 6u);
   reader.read_line(line);
   EXPECT_EQ(reader.buffered(), 3u);
+  ::close(fds[0]);
+}
+
+TEST(LineReader, WithoutReadAheadLeavesTheRestToTheNextReader) {
+  // Each line, of any length, is taken up to its end and no further: the
+  // descriptor still holds the rest, for the program handed over to.
+  const std::string too_long(kMaxLineLength + 5, '9');
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const std::string input = "1\r\n" + too_long + "\n22\nrest\n";
+  ASSERT_EQ(::write(fds[1], input.data(), input.size()),
+            static_cast<ssize_t>(input.size()));
+  ::close(fds[1]);
+  LineReader reader(fds[0], false);
+  std::string_view line;
+  EXPECT_EQ(reader.read_line(line), kLine);
+  EXPECT_EQ(line, "1\r");
+  EXPECT_EQ(reader.read_line(line), kLong);
+  EXPECT_EQ(reader.read_line(line), kLine);
+  EXPECT_EQ(line, "22");
+  EXPECT_EQ(reader.buffered(), 0u);
+  char rest[16];
+  EXPECT_EQ(::read(fds[0], rest, sizeof rest), 5);
+  EXPECT_EQ(std::string(rest, 5), "rest\n");
   ::close(fds[0]);
 }
 

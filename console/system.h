@@ -1,12 +1,13 @@
 // What the console layer needs from the operating system, one file per
-// platform behind this header: system_posix.cc and system_win32.cc, and
-// system_fake.cc, which the console layer's own tests put in their place.
-// Nothing here buffers, formats or decides what the user sees; console.cc
-// does.
+// platform behind this header: system_posix.cc, system_win32.cc and
+// system_wasm.cc (the web page), and system_fake.cc, which the console
+// layer's own tests put in their place. Nothing here buffers, formats or
+// decides what the user sees; console.cc does.
 #ifndef CONSOLE_SYSTEM_H_
 #define CONSOLE_SYSTEM_H_
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace console::system {
@@ -38,11 +39,13 @@ enum class Clear {
 Clear clear_for(bool output_is_terminal, const char* term, bool takes_escapes);
 
 // Looks at the standard descriptors once, for the rest of the run: whether
-// input is a terminal (so it echoes what is typed), and how to clear the
-// output. Sets up anything else the platform needs before the first write.
+// input is a terminal (so it echoes what is typed), whether it can seek (a
+// file, which can take back bytes read ahead), and how to clear the output.
+// Sets up anything else the platform needs before the first write.
 struct Start {
   bool input_is_terminal;
   Clear clear;
+  bool input_can_seek = false;
 };
 Start start();
 
@@ -68,23 +71,44 @@ void clear_console();
 // elsewhere it does nothing and returns false.
 bool give_back(size_t count);
 
-// Replaces this process with `program`, found through PATH as a shell finds
-// a command, with no argument and the same standard descriptors (on Windows:
-// starts it, waits for it, and exits with its status). Returns only on
-// failure, with the exit status for it (127 when nothing runnable by that
-// name was found, 126 when one was found but could not be started) and the
-// reason ("not found", or the error that stopped it).
+// The mark run_beside() leaves in the environment of the program it
+// starts: the absolute path of the suite's menu program. Its name is the
+// suite's own, so that nothing else sets it by chance.
+inline constexpr const char* kMenuMark = "OPERATIONS_TUTORS_MENU";
+
+// Replaces this process with `program`, with no argument and the same
+// standard descriptors (on Windows: starts it, waits for it, and exits with
+// its status). For "menu", where the suite's menu started this program,
+// that menu is the one: on POSIX, where the mark holds an absolute path,
+// the program it names is run, without a search; on Windows, where the mark
+// is set at all, that menu waits for this program, and this process ends
+// with kCameBack so that the menu goes on. Otherwise `program` is found
+// through PATH as a shell finds a command. Returns only on failure, with
+// the exit status for it (127 when nothing runnable by that name was found,
+// 126 when one was found but could not be started) and the reason ("not
+// found", or the error that stopped it).
 struct Failure {
   int status;
   std::string reason;
 };
 Failure run_in_place(const char* program);
 
-// Replaces this process with the program named `program` that stands in the
-// same folder as this one (a name, no folder), with this suite's own menu
-// folder put first on PATH, so that the program's hand-over to "menu" comes
-// back to the suite's menu. Returns only on failure, as run_in_place() does.
-Failure run_beside(const char* program);
+// The status with which a program started by the suite's menu on Windows
+// ends its hand-over, so that the menu waiting for it shows itself again:
+// "MENU" in ASCII, far from any status a program ends with otherwise.
+inline constexpr int kCameBack = 0x4d454e55;
+
+// Runs the program named `program` that stands in the same folder as this
+// one (a name, no folder), with this program's own path as the mark, so
+// that its hand-over to "menu" comes back to this program, whatever the
+// folder's name. Where this program's file was replaced while it runs (a
+// package upgraded, a program linked again), the file now at its path
+// counts. On POSIX this process is replaced and nothing returns but a
+// failure. On Windows it waits for the program: if that ends with
+// kCameBack, this returns nullopt and the caller goes on; with any other
+// status this process exits with it. A failure is returned as by
+// run_in_place().
+std::optional<Failure> run_beside(const char* program);
 
 // Ends the program with `status`, after the C library's own end-of-program
 // work: the one way the console layer ends a program.

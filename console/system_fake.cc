@@ -72,7 +72,11 @@ std::string error_text(Error error) {
   }
 }
 
-Start start() { return fake::script.start; }
+Start start() {
+  Start start = fake::script.start;
+  start.input_can_seek = fake::script.input_can_seek;
+  return start;
+}
 
 long read_some(int fd, char* buffer, size_t size, Error& error) {
   assert(size > 0);
@@ -81,6 +85,7 @@ long read_some(int fd, char* buffer, size_t size, Error& error) {
     return -1;
   }
   for (;;) {
+    ++fake::the_record.reads;
     Read& front = fake::script.input.empty()
                       ? fake::script.input.emplace_back(fake::end())
                       : fake::script.input.front();
@@ -169,10 +174,30 @@ Failure run_in_place(const char* program) {
   throw fake::ProgramEnded{fake::script.started_status};
 }
 
-Failure run_beside(const char* program) {
+std::optional<Failure> run_beside(const char* program) {
   fake::the_record.events.push_back(std::string("run beside ") + program);
-  if (fake::script.run_failure) return *fake::script.run_failure;
-  throw fake::ProgramEnded{fake::script.started_status};
+  if (fake::script.run_failure) return fake::script.run_failure;
+  if (!fake::script.comes_back_after) {
+    throw fake::ProgramEnded{fake::script.started_status};
+  }
+  // The program started takes its bytes from the same input, from where
+  // this one's reads left it, then hands over back.
+  std::string taken(*fake::script.comes_back_after, '\0');
+  const size_t reads = fake::the_record.reads;
+  size_t count = 0;
+  while (count < taken.size()) {
+    Error error = 0;
+    const long n =
+        read_some(kInput, taken.data() + count, taken.size() - count, error);
+    if (n <= 0) break;
+    count += static_cast<size_t>(n);
+  }
+  taken.resize(count);
+  // Not this program's reads.
+  fake::the_record.reads = reads;
+  fake::the_record.delivered.resize(fake::the_record.delivered.size() - count);
+  fake::the_record.events.push_back("came back after reading " + taken);
+  return std::nullopt;
 }
 
 void exit_process(int status) { throw fake::ProgramEnded{status}; }

@@ -65,13 +65,19 @@ struct Script {
   std::deque<Write> output;
   std::deque<Write> error_output;
   // Whether standard input can seek, so that bytes read ahead can be given
-  // back (a file).
+  // back (a file); start() reports it. Where it is false and input is not
+  // a terminal (a pipe), the console reads a byte at a time.
   bool input_can_seek = true;
   // The search of the hand-over and of run_beside(): a failure, or nothing
   // for a program that was found and started, which ends this one with
   // `started_status`.
   std::optional<system::Failure> run_failure;
   int started_status = 0;
+  // run_beside() as on Windows, where the menu waits: the program started
+  // reads this many bytes of the input (on from where the menu's reading
+  // left it) and comes back, and run_beside() returns. Where unset, the
+  // program started ends this one.
+  std::optional<size_t> comes_back_after;
 };
 
 // What the console layer did, as the platform saw it.
@@ -80,8 +86,9 @@ struct Record {
   std::string error_output;           // and to standard error
   std::vector<size_t> output_writes;  // the size of each write_all() call
   // "clear after N" (bytes of output), "give back N", "run NAME", "run
-  // beside NAME".
+  // beside NAME", and "came back after reading TEXT".
   std::vector<std::string> events;
+  size_t reads = 0;       // read system calls on standard input, all counted
   std::string delivered;  // every byte read and not given back
 };
 

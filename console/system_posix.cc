@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -14,8 +13,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/system.h"
 
@@ -46,43 +47,76 @@ bool wait_until_ready(int fd, short events, Error& error) {
 
 bool is_not_ready(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
-// The path this program was started from, as the system knows it (links
-// not yet resolved), or empty.
-std::string own_path() {
+// The paths this program may be found by, best first, as the system knows
+// them (links not yet resolved); any may be empty.
+struct OwnPaths {
+  std::string running;  // the file running, as the system names it
+  std::string started;  // the path it was started by
+};
+
+OwnPaths own_paths() {
+  OwnPaths paths;
 #if defined(__APPLE__)
   char path[PATH_MAX];
   uint32_t size = sizeof path;
-  if (::_NSGetExecutablePath(path, &size) == 0) return path;
+  if (::_NSGetExecutablePath(path, &size) == 0) paths.running = path;
 #elif defined(__FreeBSD__) || defined(__DragonFly__)
   int name[] = {CTL_KERN, KERN_PROC, KERN_PROC_PATHNAME, -1};
   char path[PATH_MAX];
   size_t size = sizeof path;
-  if (::sysctl(name, 4, path, &size, nullptr, 0) == 0) return path;
+  if (::sysctl(name, 4, path, &size, nullptr, 0) == 0) paths.running = path;
 #elif defined(__linux__)
   char path[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path);
   if (n > 0 && static_cast<size_t>(n) < sizeof path) {
-    return std::string(path, static_cast<size_t>(n));
+    paths.running.assign(path, static_cast<size_t>(n));
   }
   // Without /proc (a bare chroot): the path that the program was started
   // by, which holds while the working folder is the one it started in.
   if (const auto* started =
           reinterpret_cast<const char*>(::getauxval(AT_EXECFN))) {
-    return started;
+    paths.started = started;
   }
 #endif
+  return paths;
+}
+
+// This program's file, every link resolved, or empty. A file replaced while
+// it runs (dpkg renames the new one over it; a linker writes a new one) is
+// named by Linux with " (deleted)" after its path: the file now at that
+// path, the new one, is this program's.
+std::string own_file() {
+  const OwnPaths paths = own_paths();
+  constexpr std::string_view kDeleted = " (deleted)";
+  std::string replaced;
+  if (paths.running.ends_with(kDeleted)) {
+    replaced = paths.running.substr(0, paths.running.size() - kDeleted.size());
+  }
+  char resolved[PATH_MAX];
+  for (const std::string* path :
+       {&paths.running, &std::as_const(replaced), &paths.started}) {
+    if (!path->empty() && ::realpath(path->c_str(), resolved) != nullptr) {
+      return resolved;
+    }
+  }
   return {};
 }
 
-// The folder this program's file stands in, every link resolved, or empty.
-std::string own_folder() {
-  const std::string path = own_path();
-  if (path.empty()) return {};
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return {};
-  std::string folder = resolved;
-  folder.erase(folder.rfind('/'));
-  return folder;
+// The suite's menu that started this program, where one did: the absolute
+// path run_beside() left in the mark.
+const char* menu_of_suite() {
+  const char* mark = std::getenv(kMenuMark);
+  return mark != nullptr && mark[0] == '/' ? mark : nullptr;
+}
+
+// Replaces this process with the program at `file`, named `name`. Returns
+// only on failure.
+Failure run_file(const std::string& file, const char* name) {
+  char* const argv[] = {const_cast<char*>(name), nullptr};
+  ::execv(file.c_str(), argv);
+  const Error error = errno;
+  if (error == ENOENT) return {127, "not found"};
+  return {126, error_text(error)};
 }
 
 }  // namespace
@@ -92,6 +126,7 @@ std::string error_text(Error error) { return std::strerror(error); }
 Start start() {
   Start start{};
   start.input_is_terminal = ::isatty(kInput) == 1;
+  start.input_can_seek = ::lseek(kInput, 0, SEEK_CUR) != -1;
   // TERM matters only on a terminal, and is looked up only there.
   const bool output_is_terminal = ::isatty(kOutput) == 1;
   start.clear =
@@ -146,6 +181,9 @@ bool give_back(size_t count) {
 }
 
 Failure run_in_place(const char* program) {
+  if (std::string_view(program) == "menu") {
+    if (const char* menu = menu_of_suite()) return run_file(menu, program);
+  }
   // The search is done here rather than by execvp, which can fail without
   // setting errno (every candidate too long to name) and then reports
   // whatever error came before. As a shell does: an empty entry is the
@@ -185,33 +223,17 @@ Failure run_in_place(const char* program) {
   return {127, "not found"};
 }
 
-Failure run_beside(const char* program) {
-  const std::string folder = own_folder();
-  if (folder.empty())
-    return {126, "cannot tell which folder this program is in"};
-  // The suite's menu folder holds a link named menu to this program, so
-  // that the one started hands over back to it. PATH cannot name a folder
-  // whose name holds its separator.
-  const std::string menu_folder =
-      folder.substr(0, folder.rfind('/')) + "/" TUTORS_SUITE_MENU_FOLDER;
-  if (menu_folder.find(':') != std::string::npos) {
-    return {126,
-            "the suite's folder name holds a colon, which PATH cannot carry"};
+std::optional<Failure> run_beside(const char* program) {
+  const std::string file = own_file();
+  if (file.empty())
+    return Failure{126, "cannot tell which folder this program is in"};
+  // The mark is this program's own path, absolute: the tutor started runs
+  // it by that path, so no folder name can stand in the way, as one holding
+  // a colon would on PATH.
+  if (::setenv(kMenuMark, file.c_str(), 1) != 0) {
+    return Failure{126, error_text(errno)};
   }
-  const char* path = std::getenv("PATH");
-  const std::string_view rest = path == nullptr ? "" : path;
-  if (rest.substr(0, rest.find(':')) != menu_folder) {
-    std::string first = menu_folder;
-    if (path != nullptr) first.append(":").append(rest);
-    if (::setenv("PATH", first.c_str(), 1) != 0)
-      return {126, error_text(errno)};
-  }
-  const std::string file = folder + '/' + program;
-  char* const argv[] = {const_cast<char*>(program), nullptr};
-  ::execv(file.c_str(), argv);
-  const Error error = errno;
-  if (error == ENOENT) return {127, "not found"};
-  return {126, error_text(error)};
+  return run_file(file.substr(0, file.rfind('/') + 1) + program, program);
 }
 
 void exit_process(int status) { std::exit(status); }

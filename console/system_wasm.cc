@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "console/system.h"
@@ -101,8 +102,10 @@ Failure run_in_place(const char* program) {
 }
 
 // Every program of the page stands beside every other, and the page starts
-// the suite's menu for "menu".
-Failure run_beside(const char* program) { return run_in_place(program); }
+// the suite's menu for "menu": the hand-over by name is the way back.
+std::optional<Failure> run_beside(const char* program) {
+  return run_in_place(program);
+}
 
 void exit_process(int status) { std::exit(status); }
 

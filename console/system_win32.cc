@@ -2,13 +2,17 @@
 // ReadFile and WriteFile (no C runtime between, so nothing translates line
 // ends and a piped transcript is the same bytes as on Linux), the console
 // API where there is a console, and "menu" started as a child in place of
-// the exec that Windows does not have.
+// the exec that Windows does not have. The suite's menu waits for the tutor
+// it starts, and the tutor's hand-over ends it and lets that menu go on, so
+// that at most the menu and one tutor are alive.
 
 #include <windows.h>
 
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/system.h"
@@ -34,6 +38,9 @@ bool is_console(HANDLE handle) {
 }
 
 bool input_is_console = false;
+
+// Whether `handle` is a file, which can move back over bytes read ahead.
+bool can_seek(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
 
 std::wstring environment(const wchar_t* name, const wchar_t* otherwise) {
   const DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
@@ -101,10 +108,14 @@ std::wstring wide(const char* text) {
 }
 
 // Starts `application` with `command_line` and the same standard handles,
-// waits for it, and exits with its status, as a shell runs a command in its
-// place; returns only when it cannot be started.
-Failure start_and_wait(const std::wstring& application,
-                       std::wstring command_line) {
+// and waits for it, as a shell runs a command. Returns its exit status, or
+// the failure when it cannot be started.
+struct Waited {
+  DWORD status;
+  std::optional<Failure> failure;
+};
+Waited start_and_wait(const std::wstring& application,
+                      std::wstring command_line) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -119,17 +130,35 @@ Failure start_and_wait(const std::wstring& application,
   if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr,
                         nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &process)) {
-    return {126, error_text(static_cast<Error>(::GetLastError()))};
+    return {0, Failure{126, error_text(static_cast<Error>(::GetLastError()))}};
   }
   ::CloseHandle(process.hThread);
   // Ctrl-C now belongs to the program started; this process only waits for
   // it, as a shell waits. (Set after the start, so that it is not
-  // inherited.)
+  // inherited, and taken back after the wait.)
   ::SetConsoleCtrlHandler(nullptr, TRUE);
   ::WaitForSingleObject(process.hProcess, INFINITE);
   DWORD status = 1;
   ::GetExitCodeProcess(process.hProcess, &status);
-  ::ExitProcess(status);
+  ::CloseHandle(process.hProcess);
+  ::SetConsoleCtrlHandler(nullptr, FALSE);
+  return {status, std::nullopt};
+}
+
+// Runs `application` in this process's place, as far as Windows can: starts
+// it, waits for it, and exits with its status. Returns only when it cannot
+// be started.
+Failure run_and_exit(const std::wstring& application,
+                     const std::wstring& command_line) {
+  const Waited waited = start_and_wait(application, command_line);
+  if (waited.failure) return *waited.failure;
+  ::ExitProcess(waited.status);
+}
+
+// Whether the suite's menu started this program and waits for it: its mark
+// is set, and not empty (the size asked for counts the closing NUL).
+bool menu_of_suite_waits() {
+  return ::GetEnvironmentVariableW(wide(kMenuMark).c_str(), nullptr, 0) > 1;
 }
 
 }  // namespace
@@ -184,6 +213,7 @@ Start start() {
   Start start{};
   input_is_console = is_console(handle_of(kInput));
   start.input_is_terminal = input_is_console;
+  start.input_can_seek = can_seek(handle_of(kInput));
   const HANDLE output = handle_of(kOutput);
   const bool output_is_console = is_console(output);
   // A console of Windows 10 and later takes the same escape sequences as
@@ -258,13 +288,18 @@ void clear_console() {
 
 bool give_back(size_t count) {
   const HANDLE input = handle_of(kInput);
-  if (count == 0 || ::GetFileType(input) != FILE_TYPE_DISK) return false;
+  if (count == 0 || !can_seek(input)) return false;
   LARGE_INTEGER back;
   back.QuadPart = -static_cast<LONGLONG>(count);
   return ::SetFilePointerEx(input, back, nullptr, FILE_CURRENT) != 0;
 }
 
 Failure run_in_place(const char* program) {
+  // The menu that started this program shows itself again once this one
+  // has ended, so that no chain of waiting processes grows round by round.
+  if (std::string_view(program) == "menu" && menu_of_suite_waits()) {
+    ::ExitProcess(static_cast<UINT>(kCameBack));
+  }
   // Found as PowerShell finds a command: through PATH, each folder with
   // each extension of PATHEXT that names a file Windows can start, and
   // never in the working folder first, as cmd.exe and a bare CreateProcess
@@ -315,44 +350,35 @@ Failure run_in_place(const char* program) {
     command_line = L"cmd.exe /d /s /c \"\"" + found + L"\"\"";
   }
 
-  return start_and_wait(application, command_line);
+  return run_and_exit(application, command_line);
 }
 
-Failure run_beside(const char* program) {
+std::optional<Failure> run_beside(const char* program) {
   wchar_t path[MAX_PATH];
   const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
   if (length == 0 || length == MAX_PATH) {
-    return {126, "cannot tell which folder this program is in"};
+    return Failure{126, "cannot tell which folder this program is in"};
   }
   std::wstring folder(path, length);
   const size_t separator = folder.find_last_of(L"\\/");
   const bool is_menu_copy =
       ends_with_ignoring_case(folder.substr(separator), L"\\menu.exe");
   folder.erase(separator);
-  // The suite's menu folder holds menu.exe, a copy of this program (Windows
-  // links need rights a student may not have), so that the one started
-  // hands over back to it; started as that copy, this program finds the
-  // tutors in the folder above. PATH cannot name a folder whose name holds
-  // its separator.
+  // Started as the copy of this program in the suite's menu folder (by a
+  // tutor that found it on PATH), this program finds the tutors in the
+  // folder above.
   if (is_menu_copy) folder.erase(folder.find_last_of(L"\\/"));
-  const std::wstring menu_folder =
-      folder + L"\\" + wide(TUTORS_SUITE_MENU_FOLDER);
-  if (menu_folder.find(L';') != std::wstring::npos) {
-    return {
-        126,
-        "the suite's folder name holds a semicolon, which PATH cannot carry"};
-  }
-  const std::wstring rest = environment(L"PATH", L"");
-  if (rest.substr(0, rest.find(L';')) != menu_folder) {
-    const std::wstring first =
-        rest.empty() ? menu_folder : menu_folder + L";" + rest;
-    if (!::SetEnvironmentVariableW(L"PATH", first.c_str())) {
-      return {126, error_text(static_cast<Error>(::GetLastError()))};
-    }
-  }
   const std::wstring file = folder + L"\\" + wide(program) + L".exe";
-  if (!is_file(file)) return {127, "not found"};
-  return start_and_wait(file, L"\"" + file + L"\"");
+  if (!is_file(file)) return Failure{127, "not found"};
+  // The mark tells the tutor that this menu waits for it: its hand-over
+  // ends it, and this menu goes on.
+  if (!::SetEnvironmentVariableW(wide(kMenuMark).c_str(), path)) {
+    return Failure{126, error_text(static_cast<Error>(::GetLastError()))};
+  }
+  const Waited waited = start_and_wait(file, L"\"" + file + L"\"");
+  if (waited.failure) return waited.failure;
+  if (waited.status == static_cast<DWORD>(kCameBack)) return std::nullopt;
+  ::ExitProcess(waited.status);
 }
 
 void exit_process(int status) { std::exit(status); }

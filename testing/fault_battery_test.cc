@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "console/system.h"
 #include "testing/console_screens.h"
 #include "testing/registry.h"
 #include "testing/session.h"
@@ -76,6 +77,26 @@ class FaultBattery : public ::testing::TestWithParam<const Program*> {
   std::string without_hand_over(const std::string& out) const {
     EXPECT_TRUE(out.ends_with(kMenuStarted)) << out;
     return out.substr(0, out.size() - std::string(kMenuStarted).size());
+  }
+  // Runs the problem, whose whole output is `base`, with `path_entry` alone
+  // as PATH, and checks its hand-over: to the stand-in menu where `reason`
+  // is empty, else "cannot start menu: <reason>" and `status`.
+  void expect_hand_over(const Result& base, const std::string& path_entry,
+                        int status, const char* reason) const {
+    Session session;
+    session.input = {{typed(answers_of(problem()))}};
+    session.path_first = path_entry;
+    session.path_only = true;
+    const Result result = testing_support::run(path(), session);
+    EXPECT_EQ(result.exit_status, status);
+    if (*reason == '\0') {
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.out, base.out);
+      return;
+    }
+    EXPECT_EQ(result.err,
+              tutor().name + ": cannot start menu: " + reason + "\n");
+    EXPECT_EQ(result.out, without_hand_over(base.out));
   }
 };
 
@@ -168,10 +189,28 @@ TEST_P(FaultBattery, RefusedAndAcceptedNumberForms) {
   }
 }
 
+// A file of `before`, a line of 1 GiB without its line end (a mebibyte of
+// sevens, then a hole that the file system need not store, read as NUL
+// bytes), and `after`.
+void write_gibibyte_line(const std::string& name, const std::string& before,
+                         const std::string& mebibyte,
+                         const std::string& after) {
+  std::ofstream(name, std::ios::binary) << before << mebibyte;
+  std::filesystem::resize_file(name, before.size() + (1u << 30));
+  std::ofstream(name, std::ios::binary | std::ios::app) << after;
+}
+
 TEST_P(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
 #ifdef TUTORS_SANITIZED
   GTEST_SKIP() << "sanitizers need more address space than the limit";
 #endif
+  // From a file, read ahead a buffer at a time. (Through a pipe each read
+  // takes one byte, so as to leave the rest to the next program, and holds
+  // no more than a line all the same: line_reader_test.cc reads lines past
+  // the limit that way. A gibibyte would take minutes there.)
+  const ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string name = scratch.path() + "/input";
   const std::string mebibyte(1u << 20, '7');
   const Answers answers = answers_of(problem());
   const Result base = run_problem();
@@ -181,8 +220,10 @@ TEST_P(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
       answers.begin() + static_cast<ptrdiff_t>(data_step()), answers.end()));
 
   // The line is read to its end and refused, then the session goes on.
+  write_gibibyte_line(name, before, mebibyte, "\n" + after);
   Session session;
-  session.input = {{before}, {mebibyte, 1024}, {"\n" + after}};
+  session.input_mode = Input::kPath;
+  session.input_path = name;
   // An emulator (TUTORS_RUNNER) needs far more address space of its own;
   // there the line is still read to its end, but the bound is the native
   // run's to show.
@@ -197,7 +238,7 @@ TEST_P(FaultBattery, OneGibibyteLineInSixtyFourMebibytes) {
   EXPECT_EQ(result.exit_status, 0);
 
   // With no line end at all, the input ends on it.
-  session.input = {{before}, {mebibyte, 1024}};
+  write_gibibyte_line(name, before, mebibyte, "");
   result = testing_support::run(path(), session);
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.exit_status, 0);
@@ -279,20 +320,7 @@ TEST_P(FaultBattery, MenuThatCannotBeStarted) {
   const Result base = run_problem();
   for (const auto& c : cases) {
     SCOPED_TRACE("PATH " + c.path.substr(0, 100));
-    Session session;
-    session.input = {{typed(answers_of(problem()))}};
-    session.path_first = c.path;
-    session.path_only = true;
-    const Result result = testing_support::run(path(), session);
-    EXPECT_EQ(result.exit_status, c.status);
-    if (*c.reason == '\0') {
-      EXPECT_EQ(result.err, "");
-      EXPECT_EQ(result.out, base.out);
-      continue;
-    }
-    EXPECT_EQ(result.err,
-              tutor().name + ": cannot start menu: " + c.reason + "\n");
-    EXPECT_EQ(result.out, without_hand_over(base.out));
+    expect_hand_over(base, c.path, c.status, c.reason);
   }
 }
 
@@ -473,7 +501,7 @@ TEST_P(FaultBattery, TerminalsThatCannotClear) {
 }
 
 TEST_P(FaultBattery, InputLeftOverGoesToMenuFromAFile) {
-  // A file can give back what was read ahead; a pipe cannot.
+  // A file gives back what was read ahead.
   const ScratchFolder scratch;
   ASSERT_FALSE(scratch.path().empty());
   const std::string name = scratch.path() + "/input";
@@ -487,6 +515,87 @@ TEST_P(FaultBattery, InputLeftOverGoesToMenuFromAFile) {
                                    "[menu read: for the menu]\n"))
       << result.out;
   EXPECT_EQ(result.exit_status, 0);
+}
+
+TEST_P(FaultBattery, InputLeftOverGoesToMenuThroughAPipe) {
+  // A pipe cannot take back what was read ahead: each read takes a byte,
+  // and the program reads no further than its last answer's line end,
+  // whether its lines end in LF or CR LF and however the pipe cuts them.
+  for (const char* line_end : {"\n", "\r\n"}) {
+    SCOPED_TRACE(*line_end == '\r' ? "CR LF" : "LF");
+    std::string answers;
+    for (const std::string& answer : answers_of(problem())) {
+      answers += answer + line_end;
+    }
+    Session session;
+    session.input = {{answers + "for the menu"}, {"\nand more\n"}};
+    const Result result = testing_support::run(path(), session);
+    EXPECT_TRUE(result.out.ends_with(std::string(kMenuStarted) +
+                                     "[menu read: for the menu]\n"))
+        << result.out;
+    EXPECT_EQ(result.exit_status, 0);
+  }
+}
+
+// Sets an environment variable of this process, and so of the programs it
+// runs, for the scope; removes it after.
+class Variable {
+ public:
+  Variable(const char* name, const std::string& value) : name_(name) {
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~Variable() { ::unsetenv(name_); }
+  Variable(const Variable&) = delete;
+  Variable& operator=(const Variable&) = delete;
+
+ private:
+  const char* name_;
+};
+
+TEST_P(FaultBattery, HandOverToTheMenuThatStartedIt) {
+  if (testing_support::programs_are_windows()) {
+    GTEST_SKIP() << "on Windows the menu waits for its tutor to end: see "
+                    "TutorsSession.ChainOfProcessesStaysBounded";
+  }
+  // A tutor that the suite's menu started carries the menu's absolute path
+  // in its mark: its hand-over runs that program, whatever PATH holds. A
+  // mark that is no absolute path was not left by the menu, and PATH is
+  // searched as without one.
+  const ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const std::string none = scratch.path() + "/none";
+  const std::string other = scratch.path() + "/other";
+  const std::string locked = scratch.path() + "/locked";
+  for (const std::string& made : {none, other}) {
+    ASSERT_EQ(::mkdir(made.c_str(), 0755), 0) << made;
+  }
+  std::ofstream(other + "/menu") << "#!/bin/sh\necho another menu\n";
+  ASSERT_EQ(::chmod((other + "/menu").c_str(), 0755), 0);
+  std::ofstream(locked) << "#!/bin/sh\necho started\n";
+  ASSERT_EQ(::chmod(locked.c_str(), 0644), 0);
+  const std::string stand_in = testing_support::menu_folder() + "/menu";
+  const struct {
+    const char* what;
+    std::string mark, path;
+    int status;
+    const char* reason;  // empty when the stand-in menu runs
+  } cases[] = {
+      {"the menu, with no menu on PATH", stand_in, none, 0, ""},
+      {"the menu, not another on PATH", stand_in, other, 0, ""},
+      {"a file that is not there", none + "/menu",
+       testing_support::menu_folder(), 127, "not found"},
+      {"a file that may not be run", locked, testing_support::menu_folder(),
+       126, "Permission denied"},
+      {"a relative path", "menu", testing_support::menu_folder(), 0, ""},
+      {"a relative path, nothing on PATH", "menu", none, 127, "not found"},
+      {"empty", "", testing_support::menu_folder(), 0, ""},
+  };
+  const Result base = run_problem();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Variable mark(console::system::kMenuMark, c.mark);
+    expect_hand_over(base, c.path, c.status, c.reason);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, FaultBattery,

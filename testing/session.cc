@@ -284,13 +284,23 @@ struct Timeline {
 // takes them, and closes the pipe after the last one.
 class Feeder {
  public:
-  Feeder(const std::vector<Chunk>& input, Descriptor& writer)
-      : input_(input), writer_(writer) {
+  Feeder(const std::vector<Chunk>& input, Descriptor& writer,
+         const std::string& out)
+      : input_(input), writer_(writer), out_(out) {
     if (writer_.is_open()) set_nonblocking(writer_.get());
     skip_empty();
   }
 
   int fd() const { return writer_.get(); }
+
+  // Whether the next chunk may be written now: it has no condition, or its
+  // condition was met by the output so far.
+  bool ready() {
+    if (!writer_.is_open()) return false;
+    const Chunk& chunk = input_[chunk_];
+    if (!released_ && chunk.when) released_ = chunk.when(out_);
+    return released_ || !chunk.when;
+  }
 
   // Writes what the pipe takes now. A program that stopped reading ends
   // the input.
@@ -308,6 +318,7 @@ class Feeder {
     if (++repeat_ == input_[chunk_].repeat) {
       repeat_ = 0;
       ++chunk_;
+      released_ = false;
       skip_empty();
     }
   }
@@ -323,6 +334,8 @@ class Feeder {
 
   const std::vector<Chunk>& input_;
   Descriptor& writer_;
+  const std::string& out_;
+  bool released_ = false;
   size_t chunk_ = 0;
   size_t repeat_ = 0;
   size_t offset_ = 0;
@@ -340,16 +353,17 @@ void drain(Descriptor& reader, std::string& target) {
   target.append(buffer, static_cast<size_t>(n));
 }
 
-// The descriptors to wait on at `now`: the input unless it is held back,
-// the outputs once reading has begun. Returns how many it put in `fds`.
+// The descriptors to wait on at `now`: the input unless it is held back or
+// its next chunk waits for the output, the outputs once reading has begun.
+// Returns how many it put in `fds`.
 nfds_t wanted(const Session& session, const Ends& ends,
-              const Timeline& timeline, Clock::time_point now,
+              const Timeline& timeline, Clock::time_point now, Feeder& feeder,
               pollfd (&fds)[3]) {
   const bool holding =
       (session.hold_input_until_output_closed && ends.out_reader.is_open()) ||
       now < timeline.input_from;
   nfds_t count = 0;
-  if (ends.writer.is_open() && !holding) {
+  if (!holding && feeder.ready()) {
     fds[count++] = {ends.writer.get(), POLLOUT, 0};
   }
   if (now < timeline.reading_from) return count;
@@ -378,12 +392,12 @@ void serve(int fd, const Session& session, Ends& ends, Feeder& feeder,
 // when the deadline came first.
 bool exchange(const Session& session, Ends& ends, const Timeline& timeline,
               Result& result) {
-  Feeder feeder(session.input, ends.writer);
+  Feeder feeder(session.input, ends.writer, result.out);
   while (ends.out_reader.is_open() || ends.error_reader.is_open()) {
     const auto now = Clock::now();
     if (now >= timeline.deadline) return false;
     pollfd fds[3];
-    const nfds_t count = wanted(session, ends, timeline, now, fds);
+    const nfds_t count = wanted(session, ends, timeline, now, feeder, fds);
     if (::poll(fds, count, timeline.wait_ms(now)) < 0 && errno != EINTR) {
       return true;
     }

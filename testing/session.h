@@ -6,6 +6,7 @@
 #define TESTING_SESSION_H_
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,10 +16,14 @@
 
 namespace testing_support {
 
-// A piece of standard input, written `repeat` times in a row.
+// A piece of standard input, written `repeat` times in a row. Where `when`
+// is set, the chunk waits until `when`, given the output so far, returns
+// true; it is asked again as more output comes, and may act at that moment
+// (replace a file, look at the processes), as a user would at a question.
 struct Chunk {
   std::string text;
   size_t repeat = 1;
+  std::function<bool(const std::string& out)> when = {};
 };
 
 enum class Input { kPipe, kClosed, kPath };

@@ -17,11 +17,8 @@ constexpr size_t kTutorCount = std::size(kTutors);
 
 Reply choice;
 
-}  // namespace
-
-int main() {
-  console::start_console("tutors");
-
+// The cleared screen with the list of tutors.
+void show_menu() {
   clear_screen();
   write_line("                              Operations Tutors");
   write_line("");
@@ -29,6 +26,14 @@ int main() {
     write_line(tutors::menu_line(kTutors, number));
   }
   write_line("");
+}
+
+}  // namespace
+
+int main() {
+  console::start_console("tutors");
+
+  show_menu();
 
   // Only a tutor's number or Q leaves the question: an Enter pressed by
   // accident asks again. A tutor that cannot be started is named on
@@ -42,6 +47,10 @@ int main() {
       write_line(tutors::refusal(kTutorCount));
       continue;
     }
-    console::run_beside(std::string(kTutors[number - 1].name).c_str());
+    // A tutor that comes back (on Windows, where the menu waits for it)
+    // brings the whole menu back, as a hand-over to "menu" does elsewhere.
+    if (console::run_beside(std::string(kTutors[number - 1].name).c_str())) {
+      show_menu();
+    }
   }
 }

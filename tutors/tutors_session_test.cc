@@ -1,13 +1,18 @@
 // The menu, the real binary: its choices through a pipe, and the whole loop
 // (the menu, each tutor in turn and the menu again after each, Q) from a
-// file. The menu's screens come from the suite's list; the loop, on a real
-// terminal too, from the session scripts (testing/terminal_test.cc).
+// file and through a pipe, in the list's order and the other way round;
+// from any folder, while the menu's file is replaced, and without a chain
+// of processes left waiting. The menu's screens come from the suite's list;
+// the loop, on a real terminal too, from the session scripts
+// (testing/terminal_test.cc).
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "testing/registry.h"
@@ -15,6 +20,7 @@
 #include "testing/session_script.h"
 #include "testing/test_support.h"
 #include "tutors/tutor_list.h"
+#include "tutors/tutors_sessions.h"
 #include "tutors/tutors_test_screens.h"
 
 namespace {
@@ -100,26 +106,37 @@ TEST(TutorsSession, BehavesAsTheTutorsDoOnAPipe) {
   }
 }
 
-// A folder that holds a copy of the menu and what a test puts beside it,
-// removed at the end of the scope.
-class LoneMenu {
+// A folder of the given name that holds copies of `programs` and what a
+// test puts beside them, removed at the end of the scope.
+class CopiedSuite {
  public:
-  LoneMenu() {
-    std::filesystem::copy_file(program_path("tutors"), path("tutors"));
+  explicit CopiedSuite(const std::vector<std::string>& programs,
+                       const std::string& folder = "suite")
+      : folder_(scratch_.path() + "/" + folder) {
+    std::filesystem::create_directories(folder_);
+    for (const std::string& program : programs) {
+      std::filesystem::copy_file(program_path(program), path(program));
+    }
   }
 
   std::string path(const std::string& program) const {
-    return scratch_.path() + "/" +
+    return folder_ + "/" +
            std::filesystem::path(program_path(program)).filename().string();
+  }
+  // The scratch folder's own name, which nothing else holds: the mark of
+  // this copy's processes.
+  std::string mark() const {
+    return std::filesystem::path(scratch_.path()).filename().string();
   }
 
  private:
   const ScratchFolder scratch_;
+  const std::string folder_;
 };
 
 TEST(TutorsSession, TutorThatCannotBeStartedIsNamedAndAskedAgain) {
   ASSERT_GE(std::size(kTutors), 2u) << "a menu of one tutor has no second";
-  const LoneMenu lone;
+  const CopiedSuite lone({"tutors"});
   // The first tutor missing; the second there but no program (a tutor is
   // never run as a script).
   const std::string first(kTutors[0].name), second(kTutors[1].name);
@@ -135,29 +152,196 @@ TEST(TutorsSession, TutorThatCannotBeStartedIsNamedAndAskedAgain) {
                             second + ": Exec format error\n");
 }
 
-TEST(TutorsSession, PipedTutorReadsOnWhereTheMenuStopped) {
-  // A pipe cannot take back what the menu read ahead; the first tutor meets
-  // the end of input at its first question, and ends with status 0.
-  const testing_support::Program& first = *testing_support::tutors().front();
-  const Result result = run_lines(program_path("tutors"), {"1"});
-  expect_session(
-      result,
-      menu({"1"}) + shown_before(first.session("one_problem"), 0) + "\n");
+using testing_support::Program;
+using testing_support::SessionScript;
+
+// Every program of the suite, as the copies below take them.
+std::vector<std::string> every_program() {
+  std::vector<std::string> names;
+  for (const Program* program : testing_support::programs()) {
+    names.push_back(program->name);
+  }
+  return names;
 }
 
-TEST(TutorsSession, WholeLoopFromAFile) {
-  // A file gives back what each program read ahead, so each reads its own
-  // answers: the menu, one problem of each tutor, the menu after each, Q.
-  const testing_support::SessionScript& loop =
-      testing_support::find_program("tutors")->session("loop");
-  const ScratchFolder scratch;
-  const std::string name = scratch.path() + "/answers";
-  std::ofstream(name) << testing_support::typed(answers_of(loop));
+// Tutor `number` chosen at the menu, and one problem of it to the
+// hand-over that brings the menu back.
+SessionScript chosen(size_t number) {
+  return tutors_screens::choices("loop", {std::to_string(number)}) +
+         testing_support::tutors()[number - 1]->session("one_problem");
+}
+
+// The menu, one problem of each tutor in `order` (the numbers on the menu,
+// from 1, one at least) with the menu again after each, and Q.
+SessionScript loop_in(const std::vector<size_t>& order) {
+  SessionScript loop = chosen(order.front());
+  for (size_t i = 1; i < order.size(); ++i) loop = loop + chosen(order[i]);
+  return loop + tutors_screens::choices("", {"Q"});
+}
+
+// The loop in the list's order, and the other way round.
+std::vector<SessionScript> both_loops() {
+  std::vector<size_t> order;
+  for (size_t number = 1; number <= std::size(kTutors); ++number) {
+    order.push_back(number);
+  }
+  std::vector<SessionScript> loops = {loop_in(order)};
+  loops.push_back(loop_in({order.rbegin(), order.rend()}));
+  return loops;
+}
+
+// `loop` from a file, or through a pipe in one piece, as `cat answers.txt |
+// tutors` gives it: each program reads its own answers only where it reads
+// no further than it needs.
+Session loop_session(const SessionScript& loop, testing_support::Input mode,
+                     const std::string& file) {
   Session session;
-  session.input_mode = testing_support::Input::kPath;
-  session.input_path = name;
-  const Result result = testing_support::run(program_path("tutors"), session);
-  expect_session(result, transcript_of(loop));
+  session.input_mode = mode;
+  session.input_path = file;
+  session.input = {{testing_support::typed(answers_of(loop))}};
+  if (mode == testing_support::Input::kPath) {
+    std::ofstream(file) << session.input.front().text;
+  }
+  return session;
+}
+
+TEST(TutorsSession, WholeLoopFromAFileAndThroughAPipe) {
+  // A file gives back what each program read ahead; from a pipe each reads
+  // no further than its line's end. Either way each reads its own answers.
+  const ScratchFolder scratch;
+  const std::string file = scratch.path() + "/answers";
+  for (const SessionScript& loop : both_loops()) {
+    for (const auto mode :
+         {testing_support::Input::kPath, testing_support::Input::kPipe}) {
+      SCOPED_TRACE(std::string(mode == testing_support::Input::kPath
+                                   ? "a file"
+                                   : "a pipe") +
+                   ", starting with " + answers_of(loop).front());
+      expect_session(testing_support::run(program_path("tutors"),
+                                          loop_session(loop, mode, file)),
+                     transcript_of(loop));
+    }
+  }
+  // The registry's own loop is the first of them.
+  EXPECT_EQ(
+      answers_of(both_loops().front()),
+      answers_of(testing_support::find_program("tutors")->session("loop")));
+}
+
+TEST(TutorsSession, AnyFolderName) {
+  // The way back to the menu does not go through PATH, which cannot carry
+  // a folder whose name holds its separator (Windows names hold no colon).
+  const struct {
+    const char* folder;
+    bool on_windows;
+  } cases[] = {
+      {"OPS 101: Week 3", false},
+      {"OPS 101; Week 3", true},
+  };
+  const SessionScript loop = both_loops().back();
+  for (const auto& c : cases) {
+    if (testing_support::programs_are_windows() && !c.on_windows) continue;
+    SCOPED_TRACE(c.folder);
+    const CopiedSuite suite(every_program(), c.folder);
+    const Result result = testing_support::run(
+        suite.path("tutors"),
+        loop_session(loop, testing_support::Input::kPipe, ""));
+    expect_session(result, transcript_of(loop));
+  }
+}
+
+TEST(TutorsSession, SurvivesItsOwnUpgrade) {
+  if (testing_support::programs_are_windows()) {
+    GTEST_SKIP() << "Windows cannot replace the file of a running program";
+  }
+  // While the menu waits at its question, its file is replaced: renamed
+  // over, as dpkg does, or removed and written anew, as a linker does. The
+  // menu still finds the tutors, and they come back to the new menu.
+  const struct {
+    const char* what;
+    bool rename;
+  } cases[] = {{"renamed over", true}, {"written anew", false}};
+  const SessionScript loop = both_loops().back();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CopiedSuite suite(every_program());
+    const std::string menu_file = suite.path("tutors");
+    bool replaced = false;
+    Session session = loop_session(loop, testing_support::Input::kPipe, "");
+    session.input[0].when = [&](const std::string& out) {
+      if (out.find(kQuestion) == std::string::npos) return false;
+      const std::string fresh = menu_file + ".new";
+      std::filesystem::copy_file(program_path("tutors"), fresh);
+      if (c.rename) {
+        std::filesystem::rename(fresh, menu_file);
+      } else {
+        std::filesystem::remove(menu_file);
+        std::filesystem::copy_file(fresh, menu_file);
+        std::filesystem::remove(fresh);
+      }
+      replaced = true;
+      return true;
+    };
+    expect_session(testing_support::run(menu_file, session),
+                   transcript_of(loop));
+    EXPECT_TRUE(replaced);
+  }
+}
+
+// How many processes hold `mark` in the path of their program or in their
+// command line (under wine and qemu the program is the emulator's, and the
+// command line names the suite's), or -1 without /proc.
+int processes_marked(const std::string& mark) {
+  if (!std::filesystem::exists("/proc/self/exe")) return -1;
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code error;
+    const std::string program =
+        std::filesystem::read_symlink(entry.path() / "exe", error).string();
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    const std::string command((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    if (program.find(mark) != std::string::npos ||
+        command.find(mark) != std::string::npos) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+TEST(TutorsSession, ChainOfProcessesStaysBounded) {
+  // Six rounds of the last tutor, then at the seventh menu the suite's
+  // processes are counted: the menu, and no more than two on their way out.
+  // (On Windows, where a program started is waited for, each round once
+  // left a tutor and a menu waiting.)
+  const CopiedSuite suite(every_program());
+  if (processes_marked(suite.mark()) < 0) GTEST_SKIP() << "no /proc";
+  const std::string last = std::to_string(std::size(kTutors));
+  const SessionScript& problem =
+      testing_support::tutors().back()->session("one_problem");
+  Session session;
+  std::string shown;
+  for (int round = 0; round < 6; ++round) {
+    session.input.push_back({last + "\n"});
+    for (const std::string& line : answers_of(problem)) {
+      session.input.push_back({line + "\n"});
+    }
+    shown += menu({last}) + transcript_of(problem);
+  }
+  int alive = -1;
+  session.input.push_back({"Q\n", 1, [&](const std::string& out) {
+                             if (out.size() < shown.size() + kMenu.size()) {
+                               return false;
+                             }
+                             alive = processes_marked(suite.mark());
+                             return true;
+                           }});
+  expect_session(testing_support::run(suite.path("tutors"), session),
+                 shown + menu({"Q"}));
+  EXPECT_GE(alive, 1);
+  EXPECT_LE(alive, 3);
 }
 
 }  // namespace
