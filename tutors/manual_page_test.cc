@@ -1,7 +1,9 @@
 // The manual pages against the suite's list, as the build writes it into
 // them: the menu's page shows the menu and the refusal as the program does,
-// and every page names the suite's other programs under SEE ALSO. The
-// menu's lines come from menu_text.h, whose own tests hold their form.
+// every page names the suite's other programs under SEE ALSO, and every
+// tutor's page has the NAME line that is its paragraph in the Debian
+// package's description (packaging/make-deb). The menu's lines come from
+// menu_text.h, whose own tests hold their form.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,20 @@ TEST(ManualPage, SeeAlsoNamesTheOtherProgramsOfTheSuite) {
                              see_also) == 0)
         << "build/man/" << program << ".1 does not end with\n"
         << see_also;
+  }
+}
+
+TEST(ManualPage, EachTutorsNameLineSaysWhatItDoes) {
+  for (const tutors::Tutor& tutor : tutors::kTutors) {
+    const std::string name(tutor.name);
+    SCOPED_TRACE(name);
+    const std::string page = page_of(name);
+    const std::string line = ".SH NAME\n" + name + " \\- ";
+    const size_t at = page.find(line);
+    ASSERT_NE(at, std::string::npos)
+        << "build/man/" << name << ".1 has no NAME line \"" << name
+        << " \\- what it does\"";
+    EXPECT_NE(page[at + line.size()], '\n') << "an empty NAME line";
   }
 }
 
