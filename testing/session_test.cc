@@ -258,13 +258,10 @@ TEST(SessionScript, ScreenAndCursorOfATranscript) {
 
 TEST(StandInMenu, FitsEightyColumnsOnATerminal) {
   // Started from a terminal, it says what it is, in lines that do not wrap.
-  // The shell waits on after it, so that the terminal keeps what it wrote:
-  // output that a program writes just before it ends can be lost with its
-  // terminal's other end.
   const std::string first =
       "[this is the test suite's stand-in for the menu program;";
   const std::string second = " the suite's own menu is tutors]";
-  Terminal terminal(shell_word(menu_folder() + "/menu") + "; read wait");
+  Terminal terminal("exec " + shell_word(menu_folder() + "/menu"));
   const std::vector<std::string> screen = terminal.wait_for_line(second);
   const auto at = std::find(screen.begin(), screen.end(), second);
   ASSERT_NE(at, screen.end()) << Terminal::show(screen);

@@ -51,11 +51,15 @@ Terminal::Terminal(const std::string& command) {
       menu_folder() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
   // The pane stays once its command ends, and with it the server: set
   // before the command starts, or a command that ends at once would take
-  // the server with it before any look at its screen.
+  // the server with it before any look at its screen. The command runs in
+  // a subshell, and the shell holds the terminal open after it: what a
+  // program writes just before it ends can be lost when the last process
+  // on a terminal closes it before tmux has read it.
   tmux({"-f", "/dev/null", "start-server", ";", "set-option", "-g",
         "remain-on-exit", "on", ";", "new-session", "-d", "-x", "80", "-y",
         "24", "/bin/sh", "-c",
-        "PATH=" + shell_word(path) + "; export PATH; " + command});
+        "PATH=" + shell_word(path) + "; export PATH; (" + command +
+            "); exec sleep 3600"});
 }
 
 Terminal::~Terminal() {
