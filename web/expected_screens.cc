@@ -7,7 +7,11 @@
 //   expected_screens FILE
 //
 //   {"qstar": [{"screen": [24 lines], "cursor": [column, line],
-//               "answer": "..."}, ...], "buildbuy": [...]}
+//               "answer": "..."}, ...], "buildbuy": [...], ...,
+//    "loop_transcript": "..."}
+//
+// loop_transcript is the loop session as a pipe (or a TERM=dumb terminal)
+// records it: what the page's "Save session" must save.
 
 #include <cstdio>
 #include <fstream>
@@ -28,8 +32,16 @@ using testing_support::through;
 std::string quoted(const std::string& text) {
   std::string json = "\"";
   for (const char c : text) {
-    if (c == '"' || c == '\\') json += '\\';
-    json += c;
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      json += escape;
+    } else {
+      json += c;
+    }
   }
   return json + '"';
 }
@@ -126,26 +138,32 @@ size_t answer_all(Session& session, const std::string& transcript, size_t from,
   return from;
 }
 
-// The menu, one problem of qstar, the menu again, one of buildbuy, and Q.
-std::string loop_session() {
-  using tutors_screens::kQuestion;
+// The menu, one problem of qstar, the menu again, one of buildbuy, and Q,
+// as a pipe carries it.
+std::string loop_transcript() {
   using tutors_screens::menu;
   using namespace qstar_screens;  // NOLINT: the screens are the vocabulary
-  const std::vector<std::string> qstar_answers = {"",  "",  "",  "400", "25",
-                                                  "K", "2", "N", "N"};
   const std::string qstar_shown =
       kPages + data_entry("400", "25", "K") + direct_path("2") +
       results(" 100 ", " 200 ", " 4 ", "N") + repeat("N");
-  const std::vector<std::string> buildbuy_answers = {"",   "1000", "5",
-                                                     "15", "N",    "N"};
   const std::string buildbuy_shown =
       buildbuy_screens::kPage + "\n" +
       buildbuy_screens::data_screen("1000", "5", "15") +
       buildbuy_screens::change_question("N") +
       buildbuy_screens::usage_verdict(" 100 ") +
       buildbuy_screens::repeat_question("N");
-  const std::string shown =
-      menu({"1"}) + qstar_shown + menu({"2"}) + buildbuy_shown + menu({"Q"});
+  return menu({"1"}) + qstar_shown + menu({"2"}) + buildbuy_shown + menu({"Q"});
+}
+
+// The loop's questions, each with its screen and answer.
+std::string loop_session() {
+  using tutors_screens::kQuestion;
+  using namespace qstar_screens;  // NOLINT: the screens are the vocabulary
+  const std::vector<std::string> qstar_answers = {"",  "",  "",  "400", "25",
+                                                  "K", "2", "N", "N"};
+  const std::vector<std::string> buildbuy_answers = {"",   "1000", "5",
+                                                     "15", "N",    "N"};
+  const std::string shown = loop_transcript();
   Session session;
   size_t at = answer_all(session, shown, 0, {kQuestion}, {"1"});
   at = answer_all(session, shown, at,
@@ -181,10 +199,11 @@ int main(int argc, char** argv) {
     std::fputs("usage: expected_screens FILE\n", stderr);
     return 2;
   }
-  const std::string json = "{\n  \"qstar\": " + qstar_session() +
-                           ",\n  \"buildbuy\": " + buildbuy_session() +
-                           ",\n  \"loop\": " + loop_session() +
-                           ",\n  \"menu\": " + menu_session() + "\n}\n";
+  const std::string json =
+      "{\n  \"qstar\": " + qstar_session() +
+      ",\n  \"buildbuy\": " + buildbuy_session() +
+      ",\n  \"loop\": " + loop_session() + ",\n  \"menu\": " + menu_session() +
+      ",\n  \"loop_transcript\": " + quoted(loop_transcript()) + "\n}\n";
   std::ofstream file(argv[1], std::ios::binary);
   file << json;
   file.close();

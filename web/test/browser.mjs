@@ -48,19 +48,25 @@ const types = {
   ".wasm": "application/wasm",
 };
 
-// Serves `folder` as any static server would, with no special headers.
-export async function serve(folder) {
+// Serves `folder` as any static server would. `headers` go with every
+// response (a site's security policy); `overrides` maps a file's name to
+// what is served in its place; `delay(name)` holds a file back for so
+// many milliseconds (a slow network).
+export async function serve(folder, { headers = {}, overrides = {}, delay = () => 0 } = {}) {
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = join(folder, path === "/" ? "index.html" : path);
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
-    }
+    const name = path === "/" ? "index.html" : path.replace(/^\//, "");
+    const file = join(folder, name);
+    setTimeout(() => {
+      try {
+        const body = name in overrides ? overrides[name] : readFileSync(file);
+        response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream", ...headers });
+        response.end(body);
+      } catch {
+        response.writeHead(404, headers);
+        response.end();
+      }
+    }, delay(name));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
