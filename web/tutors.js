@@ -276,25 +276,30 @@
   let mirror = ""; // the line typed so far, as the page last put it there
   let composing = false;
   const echo = (text) => terminal.write(text, follow);
-  const type = (text) => {
+  // Types `text`; the element then holds the line so far, and `held`.
+  const type = (text, held = "") => {
     for (const action of discipline.type(text)) {
       if (action[0] === "echo") echo(action[1]);
       else host.typed(action);
     }
     mirror = discipline.text;
-    if (input.value !== mirror) input.value = mirror;
-    input.setSelectionRange(mirror.length, mirror.length);
+    if (input.value !== mirror + held) input.value = mirror + held;
+    input.setSelectionRange(input.value.length, input.value.length);
   };
   // What the browser put into the element since: what differs from the
   // line typed so far is erased back to where they part, then typed.
   const sync = () => {
     if (composing || !body.classList.contains("ready")) return;
-    const now = [...input.value];
+    // The first half of a surrogate pair waits for its second (Firefox
+    // puts them in one at a time).
+    const last = input.value.charCodeAt(input.value.length - 1);
+    const whole = last >= 0xd800 && last < 0xdc00 ? input.value.slice(0, -1) : input.value;
+    const now = [...whole];
     const was = [...mirror];
     let same = 0;
     while (same < now.length && same < was.length && now[same] === was[same]) ++same;
     const text = "\x7f".repeat(was.length - same) + now.slice(same).join("");
-    if (text !== "" || input.value !== mirror) type(text);
+    if (text !== "") type(text, input.value.slice(whole.length));
   };
   input.addEventListener("input", (event) => {
     if (event.isComposing) return;

@@ -51,11 +51,13 @@ const types = {
 // Serves `folder` as any static server would. `headers` go with every
 // response (a site's security policy); `overrides` maps a file's name to
 // what is served in its place; `delay(name)` holds a file back for so
-// many milliseconds (a slow network).
+// many milliseconds (a slow network). `requested` lists what was asked for.
 export async function serve(folder, { headers = {}, overrides = {}, delay = () => 0 } = {}) {
+  const requested = [];
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const name = path === "/" ? "index.html" : path.replace(/^\//, "");
+    requested.push(name);
     const file = join(folder, name);
     setTimeout(() => {
       try {
@@ -69,7 +71,7 @@ export async function serve(folder, { headers = {}, overrides = {}, delay = () =
     }, delay(name));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), requested };
 }
 
 // The 24 lines the terminal shows (trailing blanks dropped) and the
