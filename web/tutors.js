@@ -30,6 +30,21 @@
   const spoken = document.getElementById("spoken");
   const keys = document.getElementById("keys");
 
+  // From a web server the Worker is the file beside the page; from
+  // file://, where a page may start none from a file, the same script as a
+  // blob.
+  const workerUrl = location.protocol === "file:"
+    ? URL.createObjectURL(new Blob([`"use strict";(${globalThis.tutorsProgram})(self);`],
+                                   { type: "text/javascript" }))
+    : "program.js";
+  const newWorker = () => new Worker(workerUrl);
+  let spare = null;
+  try {
+    spare = newWorker();
+  } catch {
+    // The first launch says what stops it.
+  }
+
   const programs = (document.querySelector('meta[name="tutors-programs"]')?.content || "")
     .split(" ").filter((name) => name !== "");
   const home = programs.includes(kMenu) ? kMenu : programs[0];
@@ -160,13 +175,6 @@
   document.addEventListener("securitypolicyviolation", (event) => {
     if (event.blockedURI !== "wasm-eval") policyBlocks = true;
   });
-  // From a web server the Worker is the file beside the page; from
-  // file://, where a page may start none from a file, the same script as a
-  // blob.
-  const workerUrl = location.protocol === "file:"
-    ? URL.createObjectURL(new Blob([`"use strict";(${globalThis.tutorsProgram})(self);`],
-                                   { type: "text/javascript" }))
-    : "program.js";
 
   // Each module's script (NAME.wasm.js, its bytes in base64) is loaded
   // once, as a script element, which file:// allows, and compiled once.
@@ -180,22 +188,20 @@
     script.onerror = () => reject(new Error(`${script.src} could not be loaded`));
     document.head.append(script);
   });
+  const bytesOf = (text) => {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  };
   const compiled = (name) => {
-    if (!modules[name]) {
-      modules[name] = loaded(name).then((text) => {
-        const binary = atob(text);
-        const bytes = new Uint8Array(binary.length);
-        for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-        return WebAssembly.compile(bytes);
-      });
-    }
+    if (!modules[name]) modules[name] = loaded(name).then((text) => WebAssembly.compile(bytesOf(text)));
     return modules[name];
   };
 
-  // A Worker started ahead, and every module compiled ahead, while a
-  // program waits for a line: the next program waits for neither.
-  let spare = null;
-  const newWorker = () => new Worker(workerUrl);
+  // A Worker started ahead (the first one before anything else), and every
+  // module compiled ahead while a program waits for a line: the next
+  // program waits for neither.
   const prepare = () => {
     try {
       if (spare === null) spare = newWorker();
@@ -227,8 +233,12 @@
       else events.fail(heard ? "run" : "load", event.message || "its Worker stopped");
     };
     if (wasm) {
-      compiled(name).then(
-        (module) => worker.postMessage({ type: "start", name, module, programs }),
+      // A module compiled ahead goes as it is; one not yet compiled (the
+      // first program's) goes as its bytes, which the Worker compiles
+      // while the page sets up.
+      const module = modules[name] || loaded(name).then(bytesOf);
+      module.then(
+        (made) => worker.postMessage({ type: "start", name, module: made, programs }),
         (error) => events.fail("load", String(error)));
     } else {
       worker.postMessage({ type: "start", name, script: `${name}.asm.js`, programs });

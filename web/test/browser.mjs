@@ -6,6 +6,7 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import process from "node:process";
+import { gzipSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 // TUTORS_BROWSER is "chromium" (the default) or "firefox"; CHROMIUM and
@@ -36,6 +37,7 @@ export async function launch() {
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args,
+    dumpio: Boolean(process.env.TUTORS_DUMPIO),
   });
   browser.on("disconnected", () => {
     setTimeout(() => rmSync(profile, { recursive: true, force: true, maxRetries: 5 }), 500);
@@ -51,8 +53,10 @@ const types = {
 // Serves `folder` as any static server would. `headers` go with every
 // response (a site's security policy); `overrides` maps a file's name to
 // what is served in its place; `delay(name)` holds a file back for so
-// many milliseconds (a slow network). `requested` lists what was asked for.
-export async function serve(folder, { headers = {}, overrides = {}, delay = () => 0 } = {}) {
+// many milliseconds (a slow network); `gzip` compresses what it sends
+// where the browser takes that, as most servers do. `requested` lists what
+// was asked for.
+export async function serve(folder, { headers = {}, overrides = {}, delay = () => 0, gzip = false } = {}) {
   const requested = [];
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
@@ -61,8 +65,15 @@ export async function serve(folder, { headers = {}, overrides = {}, delay = () =
     const file = join(folder, name);
     setTimeout(() => {
       try {
-        const body = name in overrides ? overrides[name] : readFileSync(file);
-        response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream", ...headers });
+        let body = name in overrides ? overrides[name] : readFileSync(file);
+        const encoding = {};
+        if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+          body = gzipSync(body);
+          encoding["Content-Encoding"] = "gzip";
+        }
+        response.writeHead(200, {
+          "Content-Type": types[extname(file)] || "application/octet-stream", ...encoding, ...headers,
+        });
         response.end(body);
       } catch {
         response.writeHead(404, headers);
