@@ -395,3 +395,27 @@ test("Save session downloads every screen of the session in order, as a TERM=dum
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+test("closing the page with answers not saved asks first; after Save session it does not", async () => {
+  const context = await browser.createBrowserContext({ downloadBehavior: { policy: "deny" } });
+  try {
+    const asked = [];
+    for (const saved of [false, true]) {
+      const page = await open(context, server.url);
+      page.on("dialog", async (dialog) => {
+        asked.push([saved, dialog.type()]);
+        await dialog.accept();
+      });
+      await menuShown(page);
+      await typeLine(page, "7");
+      await waitForScreen(page, screens.menu[1].screen, screens.menu[1].cursor);
+      if (saved) await page.click("#save");
+      const closed = new Promise((resolve) => page.once("close", resolve));
+      await page.close({ runBeforeUnload: true });
+      await closed;
+    }
+    assert.deepEqual(asked, [[false, "beforeunload"]]);
+  } finally {
+    await context.close();
+  }
+});
