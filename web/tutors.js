@@ -256,6 +256,12 @@
     if (body.classList.contains("ready")) return;
     first.remove();
     body.classList.replace("loading", "ready");
+    // xterm.js draws its cursor once it has had the focus, which goes back
+    // to the input element at once; it can take none before it shows.
+    if (document.activeElement === input || document.activeElement === body) {
+      terminal.focus();
+      input.focus({ preventScroll: true });
+    }
     fit();
     sync();
   };
@@ -396,6 +402,7 @@
     helper.tabIndex = -1;
     helper.addEventListener("focus", () => input.focus({ preventScroll: true }));
   }
+
   view.addEventListener("pointerup", () => {
     if (!terminal.hasSelection()) input.focus({ preventScroll: true });
   });

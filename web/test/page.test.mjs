@@ -46,7 +46,7 @@ const menuShown = (page) =>
 
 async function screenshot(page, name) {
   if (process.env.TUTORS_SCREENSHOTS) {
-    const terminal = await page.$("#terminal");
+    const terminal = await page.$("#screen");
     await terminal.screenshot({ path: join(process.env.TUTORS_SCREENSHOTS, `web-${name}.png`) });
   }
 }
