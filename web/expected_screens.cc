@@ -9,11 +9,13 @@
 //
 //   {"qstar": [{"screen": [24 lines], "cursor": [column, line],
 //               "answer": "..."}, ...], "buildbuy": [...],
-//    "loop": [...], "menu": [...]}
+//    "loop": [...], "menu": [...], "loop_transcript": "..."}
 //
 // Each tutor of the list has its walk through every question under its
 // name; "loop" is the menu's loop through one problem of each tutor, and
-// "menu" the menu's first screen and its refusals.
+// "menu" the menu's first screen and its refusals. "loop_transcript" is the
+// loop as a pipe (or a TERM=dumb terminal) records it: what the page's
+// "Save session" must save.
 
 #include <cstdio>
 #include <fstream>
@@ -31,8 +33,16 @@ using testing_support::SessionScript;
 std::string quoted(const std::string& text) {
   std::string json = "\"";
   for (const char c : text) {
-    if (c == '"' || c == '\\') json += '\\';
-    json += c;
+    if (c == '"' || c == '\\') {
+      json += '\\';
+      json += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      json += escape;
+    } else {
+      json += c;
+    }
   }
   return json + '"';
 }
@@ -69,7 +79,10 @@ int main(int argc, char** argv) {
   }
   const Program& menu = *testing_support::find_program("tutors");
   json += "  \"loop\": " + steps(menu.session("loop")) + ",\n";
-  json += "  \"menu\": " + steps(menu.session("refusals")) + "\n";
+  json += "  \"menu\": " + steps(menu.session("refusals")) + ",\n";
+  json +=
+      "  \"loop_transcript\": " + quoted(transcript_of(menu.session("loop"))) +
+      "\n";
   std::ofstream file(argv[1], std::ios::binary);
   file << "{\n" << json << "}\n";
   file.close();

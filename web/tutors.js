@@ -1,449 +1,458 @@
-// The tutors in a web page: an 80x24 xterm.js terminal in line mode, and
-// each program, a WebAssembly module (globalThis.tutorsModules, base64),
-// run in a Worker of its own so the page stays responsive whatever the
-// program does. The page does what a terminal's line mode does: it echoes
-// and edits what is typed, hands a program one whole line per read, keeps
-// lines typed ahead for the reads to come (across programs too), makes
-// Ctrl-D at the start of a line end of input and Ctrl-C an interrupt.
+// The tutors in a web page: an 80x24 xterm.js terminal in line mode
+// (line_discipline.js), the programs run one at a time (program_host.js),
+// each a WebAssembly module in a Worker of its own (program.js), so that
+// the page stays responsive whatever a program does.
+//
+// What is typed is taken from an input element of the page's own, as the
+// browser leaves it (its value, once an input method's composition ends),
+// never from key codes, which phones' keyboards do not give: the element
+// holds the line typed so far, and what changes there is typed. Keys that
+// put nothing there (Enter, Backspace, Tab, Escape, the arrows, Ctrl with a
+// key) are taken from their key events. xterm.js only shows.
+//
+// The menu's first screen is in the page as it comes (its build rendered
+// it); the rest loads after it. What is typed before the page is ready is
+// kept, and typed when the first program first asks.
 "use strict";
 
 (() => {
+  const { LineDiscipline, Transcript, visibleText, terminalWidth, kColumns, kRows } = globalThis.tutorsLine;
+  const { ProgramHost } = globalThis.tutorsHost;
   const kMenu = "tutors";
-  const encoder = new TextEncoder();
+  const fontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
 
-  // ---- The program's side, in the Worker ------------------------------
-  // Runs as the Worker's whole script (it is handed over as text, so the
-  // page needs no second file, which file:// could not load). A read that
-  // has no line yet unwinds the module's stack (asyncify), asks the page,
-  // and rewinds it when the line comes.
-  function programWorker() {
-    let exports = null;
-    let next = null; // the program to start once this one has ended
-    let line = null; // the line for the read being rewound
-    let programs = [];
-    class Exit {
-      constructor(status) { this.status = status; }
-    }
-    const memory = () => new Uint8Array(exports.memory.buffer);
-    const view = () => new DataView(exports.memory.buffer);
-    const write = (fd, pointer, size) => {
-      const bytes = memory().slice(pointer, pointer + size);
-      postMessage({ type: "write", fd, bytes }, [bytes.buffer]);
-    };
-    const tutors = {
-      read_line(pointer, size) {
-        if (exports.asyncify_get_state() === 2) {
-          exports.asyncify_stop_rewind();
-          const count = Math.min(size, line.length);
-          memory().set(line.subarray(0, count), pointer);
-          line = null;
-          return count;
-        }
-        const area = exports.tutors_unwind_area.value;
-        const end = view().getUint32(exports.tutors_unwind_area_end.value, true);
-        view().setUint32(area, area + 8, true);
-        view().setUint32(area + 4, end, true);
-        exports.asyncify_start_unwind(area);
-        postMessage({ type: "read", size });
-        return 0;
-      },
-      write,
-      start_after_exit(pointer, size) {
-        let name = new TextDecoder().decode(memory().slice(pointer, pointer + size));
-        // The suite's menu is the program a tutor hands over to.
-        if (name === "menu") name = "tutors";
-        if (!programs.includes(name)) return 0;
-        next = name;
-        return 1;
-      },
-    };
-    const kBadf = 8, kSpipe = 70, kNosys = 52;
-    const wasi = {
-      fd_write(fd, iovs, count, written) {
-        let total = 0;
-        for (let i = 0; i < count; ++i) {
-          const pointer = view().getUint32(iovs + 8 * i, true);
-          const size = view().getUint32(iovs + 8 * i + 4, true);
-          if (fd !== 1 && fd !== 2) return kBadf;
-          write(fd, pointer, size);
-          total += size;
-        }
-        view().setUint32(written, total, true);
-        return 0;
-      },
-      fd_seek() { return kSpipe; },
-      fd_close() { return 0; },
-      proc_exit(status) { throw new Exit(status); },
-    };
-    const imports = {
-      tutors,
-      // Whatever else the C library asks for is not there, as on a system
-      // without it.
-      wasi_snapshot_preview1: new Proxy(wasi, {
-        get: (target, name) => target[name] || (() => kNosys),
-      }),
-    };
-    const run = () => {
-      try {
-        exports._start();
-        if (exports.asyncify_get_state() === 1) {
-          exports.asyncify_stop_unwind();
-          return; // waits for the line
-        }
-        postMessage({ type: "exit", status: 0, next: null });
-      } catch (error) {
-        if (error instanceof Exit) {
-          postMessage({ type: "exit", status: error.status, next });
-        } else {
-          postMessage({ type: "error", message: String(error) });
-        }
-      }
-    };
-    onmessage = async ({ data }) => {
-      if (data.type === "start") {
-        programs = data.programs;
-        try {
-          // A compiled module, or the bytes of one.
-          const made = await WebAssembly.instantiate(data.module, imports);
-          exports = (made.instance || made).exports;
-        } catch (error) {
-          postMessage({ type: "error", message: String(error) });
-          return;
-        }
-        run();
-      } else if (data.type === "line") {
-        line = data.bytes;
-        exports.asyncify_start_rewind(exports.tutors_unwind_area.value);
-        run();
-      }
-    };
+  const body = document.body;
+  const view = document.getElementById("view");
+  const screenBox = document.getElementById("screen");
+  const first = document.getElementById("first");
+  const input = document.getElementById("input");
+  const composition = document.getElementById("composition");
+  const spoken = document.getElementById("spoken");
+  const keys = document.getElementById("keys");
+
+  // From a web server the Worker is the file beside the page; from
+  // file://, where a page may start none from a file, the same script as a
+  // blob.
+  const workerUrl = location.protocol === "file:"
+    ? URL.createObjectURL(new Blob([`"use strict";(${globalThis.tutorsProgram})(self);`],
+                                   { type: "text/javascript" }))
+    : "program.js";
+  const newWorker = () => new Worker(workerUrl);
+  let spare = null;
+  try {
+    spare = newWorker();
+  } catch {
+    // The first launch says what stops it.
   }
 
-  // ---- The page's side -------------------------------------------------
+  const programs = (document.querySelector('meta[name="tutors-programs"]')?.content || "")
+    .split(" ").filter((name) => name !== "");
+  const home = programs.includes(kMenu) ? kMenu : programs[0];
+  const asked = new URLSearchParams(location.search).get("run");
+  const known = asked === null || programs.includes(asked);
+  const firstProgram = asked !== null && known ? asked : home;
+  // The first screen in the page is the menu's; for another program it
+  // would mislead.
+  if (firstProgram !== kMenu) first.textContent = "";
+
+  const terminal = new Terminal({
+    cols: kColumns,
+    rows: kRows,
+    convertEol: true, // a terminal's output turns a line end into CR LF
+    fontFamily,
+    fontSize: 12,
+    scrollback: 0, // a cleared screen is gone; "Save session" keeps them all
+    cursorBlink: true,
+    disableStdin: true, // input comes through the page's own element
+  });
+  window.terminal = terminal;
+  terminal.open(document.getElementById("terminal"));
+  // The cursor as a terminal's that has the focus while the input
+  // element has it (xterm.js itself never does).
+  const focused = (yes) => {
+    terminal.options.cursorInactiveStyle = yes ? "block" : "outline";
+  };
+  input.addEventListener("focus", () => focused(true));
+  input.addEventListener("blur", () => focused(false));
+  focused(document.activeElement === input);
+  const discipline = new LineDiscipline({ width: terminalWidth(terminal) });
+  const transcript = new Transcript();
+  let unspoken = new Transcript(); // output since the screen reader was last told
+  let answers = 0; // lines the programs took, and how many of them were saved
+  let savedAnswers = 0;
+
+  // ---- The screen's size and place --------------------------------------
+  // The font as large as lets 80 columns and 24 lines fit the view, but
+  // never below 12px, where the view pans to the cursor instead.
+  const measure = document.createElement("canvas").getContext("2d");
+  measure.font = `100px ${fontFamily}`;
+  const columnsWidth = measure.measureText("M".repeat(kColumns)).width / 100;
+  const fit = () => {
+    const width = view.clientWidth - 14;
+    const height = view.clientHeight - 14;
+    const size = Math.min(width / columnsWidth, height / (kRows * 1.2));
+    const fontSize = Math.max(12, Math.min(28, Math.floor(size * 2) / 2));
+    screenBox.style.setProperty("--font-size", `${fontSize}px`);
+    if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
+    follow();
+  };
+
+  // The cell size as drawn, and the cursor's place in it.
+  const cursorPlace = () => {
+    const drawn = terminal.element.querySelector(".xterm-screen").getBoundingClientRect();
+    const width = drawn.width / kColumns;
+    const height = drawn.height / kRows;
+    const buffer = terminal.buffer.active;
+    return {
+      width, height,
+      left: Math.min(buffer.cursorX, kColumns - 1) * width,
+      top: buffer.cursorY * height,
+    };
+  };
+  // The input element on the cursor (where a phone's keyboard and an
+  // input method's window look for it), and the view panned so that the
+  // cursor, and as much before it as fits, is in view: the question and
+  // what is typed stay in sight.
+  let following = false;
+  const follow = () => {
+    if (following) return;
+    following = true;
+    requestAnimationFrame(() => {
+      following = false;
+      if (!body.classList.contains("ready")) return;
+      const place = cursorPlace();
+      const offset = document.getElementById("terminal").offsetTop;
+      input.style.left = `${place.left + offset}px`;
+      input.style.top = `${place.top + offset}px`;
+      composition.style.left = input.style.left;
+      composition.style.top = input.style.top;
+      composition.style.fontSize = `${terminal.options.fontSize}px`;
+      const right = place.left + offset + 4 * place.width;
+      const bottom = place.top + offset + place.height + 6;
+      view.scrollLeft = Math.max(0, right - view.clientWidth);
+      view.scrollTop = Math.max(0, bottom - view.clientHeight);
+    });
+  };
+  window.addEventListener("resize", fit);
+  if (window.visualViewport) window.visualViewport.addEventListener("resize", fit);
+
+  // ---- What the terminal shows ---------------------------------------------
+  // Output (the programs' and the page's notes): shown, recorded, and
+  // followed by the echo.
+  const show = (text) => {
+    terminal.write(text, follow);
+    discipline.wrote(text);
+    transcript.output(text);
+    unspoken.output(text);
+  };
+  const note = (text) => {
+    ready();
+    const lines = text.split("\r\n").map((line) => `\x1b[7m${line}\x1b[0m`);
+    show(`${discipline.cursor.x === 0 ? "" : "\r\n"}${lines.join("\r\n")}\r\n`);
+  };
+  // A screen reader hears each new screen, or what was added to one, when
+  // the program asks.
+  const speak = () => {
+    const text = unspoken.text;
+    unspoken = new Transcript();
+    const screen = text.slice(text.lastIndexOf("\f") + 1).trim();
+    if (screen !== "") spoken.textContent = screen;
+  };
+
+  // ---- The programs --------------------------------------------------------
+  // Where the site's security policy allows no WebAssembly (script-src
+  // without 'wasm-unsafe-eval'), each module comes as plain JavaScript
+  // instead (NAME.asm.js), which a Worker loads as a script of the site's.
+  const wasm = (() => {
+    try {
+      return new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])) !== null;
+    } catch {
+      return false;
+    }
+  })();
+  // A blocked script or Worker is reported before the Worker's error.
+  let policyBlocks = false;
+  document.addEventListener("securitypolicyviolation", (event) => {
+    if (event.blockedURI !== "wasm-eval") policyBlocks = true;
+  });
+
+  // Each module's script (NAME.wasm.js, its bytes in base64) is loaded
+  // once, as a script element, which file:// allows, and compiled once.
   const modules = {};
-  const sources = globalThis.tutorsModules || {};
-  const programs = Object.keys(sources);
-  const bytesOf = (name) => {
-    const text = atob(sources[name]);
-    const bytes = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  const loaded = (name) => new Promise((resolve, reject) => {
+    const have = () => globalThis.tutorsModules && globalThis.tutorsModules[name];
+    if (have()) return resolve(have());
+    const script = document.createElement("script");
+    script.src = `${name}.wasm.js`;
+    script.onload = () => (have() ? resolve(have()) : reject(new Error(`${script.src} holds no module`)));
+    script.onerror = () => reject(new Error(`${script.src} could not be loaded`));
+    document.head.append(script);
+  });
+  const bytesOf = (text) => {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
     return bytes;
   };
   const compiled = (name) => {
-    if (!modules[name]) modules[name] = WebAssembly.compile(bytesOf(name));
+    if (!modules[name]) modules[name] = loaded(name).then((text) => WebAssembly.compile(bytesOf(text)));
     return modules[name];
   };
-  const workerUrl = URL.createObjectURL(
-    new Blob([`"use strict";(${programWorker})();`], { type: "text/javascript" }));
 
-  const asked = new URLSearchParams(location.search).get("run");
-  // The menu, or where a page has none, its first program.
-  const home = programs.includes(kMenu) ? kMenu : programs[0];
-  // What the page starts with: ?run= names a program, or the menu. A name
-  // it does not have is said on the screen, until Enter starts the menu.
-  const unknown = asked !== null && !programs.includes(asked);
-  const first = unknown ? undefined : asked !== null ? asked : home;
-  // The first program starts in its Worker while the terminal is set up;
-  // what it writes waits for the terminal. Later a Worker is started
-  // ahead, and every module compiled ahead, while a program waits for a
-  // line: the next program starts without waiting for either.
-  let spare = null;
-  let spareRuns = null; // the program the spare Worker already runs
-  if (first !== undefined) {
-    spare = new Worker(workerUrl);
-    spare.postMessage({ type: "start", module: bytesOf(first), programs });
-    spareRuns = first;
-  }
+  // A Worker started ahead (the first one before anything else), and every
+  // module compiled ahead while a program waits for a line: the next
+  // program waits for neither.
   const prepare = () => {
-    if (spare === null) spare = new Worker(workerUrl);
-    for (const name of programs) compiled(name).catch(() => {});
-  };
-
-  const fontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace';
-  const terminal = new Terminal({
-    cols: 80,
-    rows: 24,
-    convertEol: true, // a terminal's output turns a line end into CR LF
-    fontFamily,
-    scrollback: 1000,
-    screenReaderMode: true,
-    cursorBlink: true,
-  });
-  window.terminal = terminal;
-
-  // The font as large as lets 80 columns and 24 lines fit the window.
-  const keys = document.getElementById("keys");
-  const fitFont = () => {
-    const context = document.createElement("canvas").getContext("2d");
-    context.font = `100px ${fontFamily}`;
-    const width = context.measureText("M".repeat(80)).width / 100;
-    const height = window.innerHeight - (keys.offsetHeight ? keys.offsetHeight + 16 : 0) - 8;
-    const size = Math.min((window.innerWidth - 20) * 0.96 / width, (height - 12) / (24 * 1.25));
-    const fontSize = Math.max(4, Math.min(28, Math.floor(size * 2) / 2));
-    if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
-  };
-  fitFont();
-  terminal.open(document.getElementById("terminal"));
-  window.addEventListener("resize", fitFont);
-
-  // ---- Line mode -------------------------------------------------------
-  const ready = []; // whole lines typed (bytes), or null for end of input
-  let editing = []; // the line being typed: one entry a character
-  let reading = null; // the running program's read, waiting for a line
-  let worker = null;
-  let running = null; // the name of the running program
-  let ended = false; // the menu has ended; a line starts it again
-
-  const shown = (c) => {
-    const code = c.codePointAt(0);
-    if (code < 0x20) return "^" + String.fromCharCode(code + 64);
-    if (code === 0x7f) return "^?";
-    if (code >= 0x80 && code < 0xa0) return "\\x" + code.toString(16);
-    return c;
-  };
-  // As a terminal does: a Tab moves to the next of every eighth column,
-  // counted from where the line's echo began, and is erased by moving back
-  // over what it took. Where the echo begins is where the programs' output
-  // (and the page's notes) left the cursor, followed here as it is written,
-  // since xterm.js takes in what it is given only later.
-  let column = 0;
-  let lineStart = 0;
-  const decoder = new TextDecoder();
-  const output = (data) => {
-    terminal.write(data);
-    const text = typeof data === "string" ? data : decoder.decode(data, { stream: true });
-    for (let i = 0; i < text.length; ++i) {
-      const c = text[i];
-      if (c === "\n" || c === "\r") {
-        column = 0;
-      } else if (c === "\b") {
-        column = Math.max(0, Math.min(column, 79) - 1);
-      } else if (c === "\x1b" && text[i + 1] === "[") {
-        // A control sequence, up to its final byte: only ESC [ H moves the
-        // cursor in what the programs write.
-        i += 2;
-        while (i < text.length && !(text[i] >= "@" && text[i] <= "~")) ++i;
-        if (text[i] === "H") column = 0;
-      } else if (c >= " ") {
-        // After the 80th column the next character wraps to the next line.
-        column = column === 80 ? 1 : column + 1;
-      }
+    try {
+      if (spare === null) spare = newWorker();
+    } catch {
+      // The next launch says what stops it.
     }
+    if (wasm) for (const name of programs) compiled(name).catch(() => {});
   };
-  // The columns each character of the line takes.
-  const widths = () => {
-    let at = lineStart;
-    return editing.map((c) => {
-      const width = c === "\t" ? 8 - (at % 8) : shown(c).length;
-      at += width;
-      return width;
-    });
-  };
-  const erase = () => {
-    const width = widths().pop();
-    const c = editing.pop();
-    terminal.write(c === "\t" ? "\b".repeat(width) : "\b \b".repeat(width));
-  };
-  const isBlank = (c) => c === " " || c === "\t";
 
-  const deliver = () => {
-    if (ended) {
-      // A line starts the menu again; end of input does not.
-      const line = ready.some((entry) => entry !== null);
-      ready.length = 0;
-      if (line) start(home);
-      return;
-    }
-    if (reading === null || ready.length === 0) return;
-    const size = reading;
-    reading = null;
-    let bytes = ready[0];
-    if (bytes === null) {
-      ready.shift();
-      bytes = new Uint8Array(0);
-    } else if (bytes.length > size) {
-      ready[0] = bytes.subarray(size);
-      bytes = bytes.slice(0, size);
+  const launch = (name, events) => {
+    const worker = spare || newWorker();
+    spare = null;
+    let heard = false;
+    worker.onmessage = ({ data }) => {
+      heard = true;
+      if (data.type === "started") {
+        // A program that has run a second without asking leaves the
+        // page ready all the same.
+        setTimeout(ready, 1000);
+      } else if (data.type === "write") events.write(data.fd, data.bytes);
+      else if (data.type === "read") events.read(data.size);
+      else if (data.type === "exit") events.exit(data.status, data.next);
+      else if (data.type === "error") events.fail(data.stage, data.message);
+      else if (data.type === "blocked") events.blocked();
+    };
+    worker.onerror = (event) => {
+      event.preventDefault();
+      if (policyBlocks) events.blocked();
+      else events.fail(heard ? "run" : "load", event.message || "its Worker stopped");
+    };
+    if (wasm) {
+      // A module compiled ahead goes as it is; one not yet compiled (the
+      // first program's) goes as its bytes, which the Worker compiles
+      // while the page sets up.
+      const module = modules[name] || loaded(name).then(bytesOf);
+      module.then(
+        (made) => worker.postMessage({ type: "start", name, module: made, programs }),
+        (error) => events.fail("load", String(error)));
     } else {
-      ready.shift();
+      worker.postMessage({ type: "start", name, script: `${name}.asm.js`, programs });
     }
-    worker.postMessage({ type: "line", bytes });
+    return {
+      send: (bytes) => worker.postMessage({ type: "line", bytes }),
+      stop: () => worker.terminate(),
+    };
   };
 
-  const endLine = (lineEnd) => {
-    ready.push(encoder.encode(editing.join("") + lineEnd));
-    editing = [];
-    deliver();
-  };
-
-  const type = (data) => {
-    for (const c of data) {
-      switch (c) {
-        case "\r":
-        case "\n":
-          output("\r\n");
-          endLine("\n");
-          break;
-        case "\x7f":
-        case "\b":
-          if (editing.length > 0) erase();
-          break;
-        case "\x15": // Ctrl-U
-          while (editing.length > 0) erase();
-          break;
-        case "\x17": // Ctrl-W: the blanks before the cursor, then the word
-          while (editing.length > 0 && isBlank(editing[editing.length - 1])) erase();
-          while (editing.length > 0 && !isBlank(editing[editing.length - 1])) erase();
-          break;
-        case "\x04": // Ctrl-D: end of input at a line's start, else the line so far
-          if (editing.length === 0) {
-            ready.push(null);
-            deliver();
-          } else {
-            // The program's output goes on after the line so far.
-            column = widths().reduce((sum, width) => sum + width, lineStart);
-            endLine("");
-          }
-          break;
-        case "\x03": // Ctrl-C: what was typed is dropped, the program ends
-          output("^C\r\n");
-          editing = [];
-          ready.length = 0;
-          interrupt();
-          break;
-        default:
-          if (editing.length === 0) lineStart = column % 80;
-          terminal.write(c === "\t" ? "\t" : shown(c));
-          editing.push(c);
-      }
-    }
-  };
-  terminal.onData(type);
-  for (const button of keys.querySelectorAll("button")) {
-    button.addEventListener("click", () => {
-      type(button.dataset.key);
+  // The page is ready at the first program's first question (or at a
+  // note, or when it has run a second without asking): what was typed
+  // before goes in there.
+  const ready = () => {
+    if (body.classList.contains("ready")) return;
+    first.remove();
+    body.classList.replace("loading", "ready");
+    // xterm.js draws its cursor once it has had the focus, which goes back
+    // to the input element at once; it can take none before it shows.
+    if (document.activeElement === input || document.activeElement === body) {
       terminal.focus();
-    });
-  }
+      input.focus({ preventScroll: true });
+    }
+    fit();
+    sync();
+  };
+  const host = new ProgramHost({
+    programs,
+    launch,
+    terminal: {
+      show,
+      note,
+      answer: (shown) => {
+        transcript.answer(shown);
+        ++answers;
+      },
+      again: (shown) => {
+        const text = shown.replace(/\n/g, "\r\n");
+        discipline.wrote(text);
+        echo(text);
+      },
+      waiting: () => {
+        ready();
+        speak();
+        prepare();
+      },
+    },
+  });
 
-  // Ctrl+C (or Cmd+C) with a selection copies it, as in other web
-  // terminals; without one it is the interrupt. Ctrl+V and Ctrl+Shift+V
-  // paste through the browser, and the pasted lines go in one by one.
-  terminal.attachCustomKeyEventHandler((event) => {
-    if (event.type !== "keydown") return true;
+  // ---- Typing ----------------------------------------------------------------
+  let mirror = ""; // the line typed so far, as the page last put it there
+  let composing = false;
+  const echo = (text) => terminal.write(text, follow);
+  // Types `text`; the element then holds the line so far, and `held`.
+  const type = (text, held = "") => {
+    for (const action of discipline.type(text)) {
+      if (action[0] === "echo") echo(action[1]);
+      else host.typed(action);
+    }
+    mirror = discipline.text;
+    if (input.value !== mirror + held) input.value = mirror + held;
+    input.setSelectionRange(input.value.length, input.value.length);
+  };
+  // What the browser put into the element since: what differs from the
+  // line typed so far is erased back to where they part, then typed.
+  const sync = () => {
+    if (composing || !body.classList.contains("ready")) return;
+    // The first half of a surrogate pair waits for its second (Firefox
+    // puts them in one at a time).
+    const last = input.value.charCodeAt(input.value.length - 1);
+    const whole = last >= 0xd800 && last < 0xdc00 ? input.value.slice(0, -1) : input.value;
+    const now = [...whole];
+    const was = [...mirror];
+    let same = 0;
+    while (same < now.length && same < was.length && now[same] === was[same]) ++same;
+    const text = "\x7f".repeat(was.length - same) + now.slice(same).join("");
+    if (text !== "") type(text, input.value.slice(whole.length));
+  };
+  input.addEventListener("input", (event) => {
+    if (event.isComposing) return;
+    composing = false;
+    sync();
+  });
+  input.addEventListener("compositionstart", () => {
+    composing = true;
+  });
+  // What an input method composes shows at the cursor until it is done.
+  input.addEventListener("compositionupdate", (event) => {
+    composition.textContent = event.data;
+    composition.hidden = event.data === "";
+  });
+  input.addEventListener("compositionend", () => {
+    composing = false;
+    composition.hidden = true;
+    sync();
+  });
+
+  // The keys that put nothing into the element, as a terminal sends them.
+  const named = {
+    Enter: "\r", Backspace: "\x7f", Tab: "\t", Escape: "\x1b", Delete: "\x1b[3~", Insert: "\x1b[2~",
+    ArrowUp: "\x1b[A", ArrowDown: "\x1b[B", ArrowRight: "\x1b[C", ArrowLeft: "\x1b[D",
+    Home: "\x1b[H", End: "\x1b[F", PageUp: "\x1b[5~", PageDown: "\x1b[6~",
+    F1: "\x1bOP", F2: "\x1bOQ", F3: "\x1bOR", F4: "\x1bOS", F5: "\x1b[15~", F6: "\x1b[17~",
+    F7: "\x1b[18~", F8: "\x1b[19~", F9: "\x1b[20~", F10: "\x1b[21~", F11: "\x1b[23~", F12: "\x1b[24~",
+  };
+  const controlled = { "@": 0, " ": 0, 2: 0, "[": 27, "\\": 28, "]": 29, "^": 30, 6: 30, _: 31, "-": 31, "?": 127 };
+  const keyText = (event) => {
+    if (event.altKey || event.metaKey) return null;
+    if (event.ctrlKey) {
+      // A letter by its place where the layout has other letters there.
+      const latin = /^Key[A-Z]$/.test(event.code) && !/^[a-z]$/i.test(event.key);
+      const key = latin ? event.code.slice(3).toLowerCase()
+                        : event.key.length === 1 ? event.key.toLowerCase() : event.key;
+      if (key >= "a" && key <= "z" && key.length === 1) return String.fromCharCode(key.charCodeAt(0) - 96);
+      if (key in controlled) return String.fromCharCode(controlled[key]);
+      return named[key] !== undefined ? named[key] : null;
+    }
+    if (event.shiftKey && event.key === "Tab") return "\t";
+    return named[event.key] !== undefined ? named[event.key] : null;
+  };
+  const copySelection = () => {
+    document.execCommand("copy");
+    setTimeout(() => terminal.clearSelection(), 0);
+  };
+  input.addEventListener("keydown", (event) => {
+    // An input method's key: what it does shows in the element.
+    if (event.isComposing || event.keyCode === 229) return;
     const key = event.key.toLowerCase();
     const command = (event.ctrlKey || event.metaKey) && !event.altKey;
-    if (command && key === "c" && terminal.hasSelection()) {
-      // The browser copies, and xterm.js hands it the selection; then the
-      // selection goes, as the copy is done.
-      setTimeout(() => terminal.clearSelection(), 0);
-      return false;
-    }
-    if (command && key === "v") return false; // the browser's paste
-    if (event.ctrlKey && event.shiftKey && key === "c") {
-      // A Linux terminal's copy.
-      if (terminal.hasSelection()) document.execCommand("copy");
+    // With a selection, Ctrl+C (Cmd+C) copies it, as Ctrl+Shift+C does;
+    // without one, Ctrl+C is the interrupt. Ctrl+V and Ctrl+Shift+V are
+    // the browser's paste, into the element.
+    if (command && key === "c" && (event.shiftKey || terminal.hasSelection())) {
       event.preventDefault();
-      return false;
-    }
-    return true;
-  });
-
-  // ---- Programs ----------------------------------------------------------
-  const note = (text) => output(`\r\n\x1b[7m${text}\x1b[0m\r\n`);
-
-  const stop = () => {
-    if (worker !== null) worker.terminate();
-    worker = null;
-    reading = null;
-  };
-
-  // A program has ended. The program it handed over to starts; after a
-  // tutor that ended well the menu comes back at once. Otherwise the page
-  // says what happened, which stays on the screen until the next Enter
-  // starts the menu (lines typed ahead go, so that it is seen).
-  const finished = (next, trouble) => {
-    const was = running;
-    stop();
-    running = null;
-    if (next !== null) {
-      start(next);
-    } else if (trouble === undefined && was !== home) {
-      start(home);
-    } else {
-      ended = true;
-      if (trouble !== undefined) ready.length = 0;
-      note(trouble !== undefined ? `${trouble}\r\nPress Enter to start the menu.`
-                                 : "The menu has ended. Press Enter to start it again.");
-      deliver();
-    }
-  };
-
-  const interrupt = () => {
-    if (running !== null) finished(null);
-  };
-
-  let started = 0; // which start the running worker's messages belong to
-  async function start(name) {
-    ended = false;
-    running = name;
-    const mine = ++started;
-    // The Worker starts while the module compiles.
-    if (spareRuns !== null && spareRuns !== name) {
-      spare.terminate();
-      spare = null;
-    }
-    const runs = spareRuns;
-    spareRuns = null;
-    const current = spare || new Worker(workerUrl);
-    spare = null;
-    worker = current;
-    current.onmessage = ({ data }) => {
-      if (mine !== started) return;
-      if (data.type === "write") {
-        output(data.bytes);
-      } else if (data.type === "read") {
-        reading = data.size;
-        deliver();
-        prepare();
-      } else if (data.type === "exit") {
-        finished(data.next, data.status === 0 ? undefined
-                                              : `${name} ended with status ${data.status}.`);
-      } else if (data.type === "error") {
-        failed(name, data.message);
-      }
-    };
-    current.onerror = (event) => {
-      event.preventDefault();
-      if (mine === started) failed(name, event.message || "the program stopped");
-    };
-    if (runs === name) return;
-    let module;
-    try {
-      module = await compiled(name);
-    } catch (error) {
-      if (mine === started) failed(name, String(error));
+      if (terminal.hasSelection()) copySelection();
       return;
     }
-    if (mine === started) current.postMessage({ type: "start", module, programs });
+    if (command && key === "v") return;
+    const text = keyText(event);
+    if (text === null) return;
+    event.preventDefault();
+    if (!body.classList.contains("ready")) {
+      // Kept in the element with the rest, until the page is ready.
+      if (text === "\x7f") input.setRangeText("", Math.max(0, input.selectionStart - 1), input.selectionEnd, "end");
+      else input.setRangeText(text === "\r" ? "\n" : text, input.selectionStart, input.selectionEnd, "end");
+      return;
+    }
+    sync();
+    type(text);
+  });
+  document.addEventListener("copy", (event) => {
+    if (!terminal.hasSelection()) return;
+    event.clipboardData.setData("text/plain", terminal.getSelection());
+    event.preventDefault();
+  });
+
+  // The input element keeps the focus: a tap or a click on the screen
+  // gives it back (and, on a phone, the keyboard), a selection stays.
+  const helper = terminal.textarea;
+  if (helper) {
+    helper.tabIndex = -1;
+    helper.addEventListener("focus", () => input.focus({ preventScroll: true }));
   }
 
-  // A program that went wrong is named on the terminal, and the next Enter
-  // starts the menu.
-  const failed = (name, message) => {
-    running = name;
-    finished(null, `${name} stopped: ${message}.`);
-  };
+  view.addEventListener("pointerup", () => {
+    if (!terminal.hasSelection()) input.focus({ preventScroll: true });
+  });
+  for (const button of keys.querySelectorAll("button")) {
+    // Pressed, a key leaves the focus (and a phone's keyboard) where it is.
+    button.addEventListener("pointerdown", (event) => event.preventDefault());
+    button.addEventListener("click", () => {
+      sync();
+      type(button.dataset.key);
+      input.focus({ preventScroll: true });
+    });
+  }
 
+  // ---- Save session --------------------------------------------------------
+  const twoDigits = (n) => String(n).padStart(2, "0");
+  document.getElementById("save").addEventListener("click", () => {
+    const now = new Date();
+    const name = `tutors-session-${now.getFullYear()}-${twoDigits(now.getMonth() + 1)}-` +
+                 `${twoDigits(now.getDate())}-${twoDigits(now.getHours())}${twoDigits(now.getMinutes())}.txt`;
+    const url = URL.createObjectURL(new Blob([transcript.text], { type: "text/plain;charset=utf-8" }));
+    const link = document.createElement("a");
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    // Some browsers read the file only after the click has returned.
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+    savedAnswers = answers;
+    input.focus({ preventScroll: true });
+  });
+  // Work not saved is not lost to a closed tab without a question.
+  window.addEventListener("beforeunload", (event) => {
+    if (answers > savedAnswers) {
+      event.preventDefault();
+      event.returnValue = "";
+    }
+  });
+  window.tutorsTranscript = () => transcript.text;
+
+  // ---- Start -----------------------------------------------------------------
+  fit();
   if (home === undefined) {
+    ready();
     note("The page holds no programs.");
-  } else if (unknown) {
-    ended = true;
+  } else if (!known) {
     // The name as typed into the address, which may not control the terminal.
-    const name = [...asked].map(shown).join("");
-    note(`There is no tutor called ${name}.\r\nPress Enter to start the menu.`);
+    ready();
+    host.end(`There is no tutor called ${visibleText(asked)}.\r\nPress Enter to start the menu.`);
   } else {
-    start(first);
+    host.start(firstProgram);
   }
-  terminal.focus();
 })();

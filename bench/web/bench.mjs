@@ -1,18 +1,24 @@
-// Measures the page beside its limit (limit.html: the same xterm.js writing
-// the same bytes, with no WebAssembly), in Debian's Chromium, headless, in
-// turn, each in a fresh browser:
-// - the time from navigation to the first screen painted;
-// - the time from Enter to the next screen painted, over a session of the
-//   menu, one problem of each tutor and the menu between;
-// - memory: the JavaScript heap of the page (and its Worker), and the
+// Measures the page beside its limits, in Debian's Chromium, headless, in
+// turn, each run in a fresh browser:
+// - locally, beside limit.html (the same xterm.js writing the same bytes,
+//   with no WebAssembly): the time from navigation to the first screen
+//   painted (the menu's, which comes in the page, and the terminal's, once
+//   the menu runs); the time from Enter to the next screen painted, over a
+//   session of the menu, one problem of each tutor and the menu between;
+//   memory: the JavaScript heap of the page (and its Worker), and the
 //   proportional memory of all the browser's processes;
+// - on a slow school network (slow 3G: 0.4 Mbit/s, 400 ms latency) with a
+//   six times slower CPU, beside a plain HTML page of the same text: the
+//   time to the menu's screen painted, and to the page ready to take an
+//   answer;
 // and the sizes of each module and of the whole page, raw and gzipped.
-// Times are printed, medians of REPEATS runs, never checked.
+// Times are printed, medians of REPEATS runs, never checked. The server
+// gzips what it sends, as most do.
 //
 //   node bench/web/bench.mjs PAGE LIMIT [REPEATS]
 //
 // PAGE is the page's folder (web/make-page), LIMIT the limit's, which this
-// fills with the bytes the page's programs write.
+// fills with the bytes the page's programs write and with the plain page.
 import { execFileSync } from "node:child_process";
 import { readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -26,11 +32,20 @@ const repeats = Number(repeatsText || 10);
 const answers = ["1", "", "", "", "400", "25", "K", "2", "N", "N",
                  "2", "", "1000", "5", "15", "N", "N"];
 
-// In both pages before their scripts: each screen's time is taken in the
-// frame after the terminal has taken in all that was written before the
-// program waited for a line; each Enter's time as it is pressed.
+// In every page before its scripts: the time the menu's screen was first
+// painted (the element marked "first-screen"); each screen's time, taken
+// in the frame after the terminal has taken in all that was written
+// before the program waited for a line; each Enter's time as it is
+// pressed.
 const measure = () => {
-  window.bench = { screens: [], enters: [], chunks: [], chunk: [] };
+  window.bench = { screens: [], enters: [], chunks: [], chunk: [], painted: undefined };
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      if (entry.identifier === "first-screen" && window.bench.painted === undefined) {
+        window.bench.painted = entry.renderTime || entry.loadTime;
+      }
+    }
+  }).observe({ type: "element", buffered: true });
   document.addEventListener("keydown", (event) => {
     if (event.key === "Enter") window.bench.enters.push(performance.now());
   }, true);
@@ -105,6 +120,7 @@ async function session(url) {
       await screens(i + 2);
     }
     const result = await page.evaluate(() => ({
+      painted: window.bench.painted,
       first: window.bench.screens[0],
       enter: window.bench.screens.slice(1).map((t, i) => t - window.bench.enters[i]),
       chunks: window.bench.chunks,
@@ -121,18 +137,60 @@ async function session(url) {
   }
 }
 
-// The bytes the page's programs wrote, one chunk a read, for the limit.
-const page = await serve(pageFolder);
+// Slow 3G and a six times slower CPU: the time to the menu's screen
+// painted, and (for the page) to the terminal's first screen, where an
+// answer is taken.
+async function slowStart(url, { ready }) {
+  const browser = await launch();
+  try {
+    const page = await browser.newPage();
+    await page.setViewport({ width: 1024, height: 768 });
+    await page.evaluateOnNewDocument(measure);
+    // Network.emulateNetworkConditions and Emulation.setCPUThrottlingRate,
+    // through the page, which keeps them when the page moves to the
+    // site's own process.
+    await page.emulateNetworkConditions({ download: 400 * 1000 / 8, upload: 400 * 1000 / 8, latency: 400 });
+    await page.emulateCPUThrottling(6);
+    await page.goto(url, { waitUntil: "domcontentloaded", timeout: 120000 });
+    await page.waitForFunction(() => window.bench.painted !== undefined, { timeout: 120000 });
+    if (ready) {
+      await page.waitForFunction(() => window.bench.screens.length > 0, { polling: 100, timeout: 120000 });
+    }
+    return await page.evaluate(() => ({ painted: window.bench.painted, first: window.bench.screens[0] }));
+  } finally {
+    await browser.close();
+  }
+}
+
+// The bytes the page's programs wrote, one chunk a read, for the limit;
+// the menu's first screen as a plain page.
+const page = await serve(pageFolder, { gzip: true });
 const recorded = await session(page.url);
 writeFileSync(join(limitFolder, "chunks.js"),
   `globalThis.limitChunks = ${JSON.stringify(
     recorded.chunks.map((bytes) => Buffer.from(bytes).toString("base64")))};\n`);
-const limit = await serve(limitFolder);
+const firstScreen = readFileSync(join(pageFolder, "index.html"), "utf8")
+  .match(/<pre id="first"[^>]*>([^<]*)<\/pre>/)[1];
+writeFileSync(join(limitFolder, "plain.html"), `<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Operations Tutors</title>
+</head>
+<body style="background: #000; color: #ddd">
+<pre elementtiming="first-screen">${firstScreen}</pre>
+</body>
+</html>
+`);
+const limit = await serve(limitFolder, { gzip: true });
 
-const runs = { page: [], limit: [] };
+const runs = { page: [], limit: [], slowPage: [], slowPlain: [] };
 for (let i = 0; i < repeats; ++i) {
   runs.page.push(await session(page.url));
   runs.limit.push(await session(`${limit.url}limit.html`));
+  runs.slowPage.push(await slowStart(page.url, { ready: true }));
+  runs.slowPlain.push(await slowStart(`${limit.url}plain.html`, { ready: false }));
 }
 page.close();
 limit.close();
@@ -148,38 +206,56 @@ const sizes = (folder, files) => {
   }
   return { raw, gzipped };
 };
+const met = (yes) => (yes ? "(met)" : "(MISSED)");
 console.log("== sizes (KiB, raw and gzip -9)");
-const modules = readFileSync(join(pageFolder, "modules.js"), "utf8");
-for (const [, name, text] of modules.matchAll(/"([a-z0-9_]+)": "([^"]*)"/g)) {
+const programs = readdirSync(pageFolder).filter((file) => file.endsWith(".wasm.js"))
+  .map((file) => file.slice(0, -".wasm.js".length)).sort();
+for (const name of programs) {
+  const text = readFileSync(join(pageFolder, `${name}.wasm.js`), "utf8").match(/"([A-Za-z0-9+/=]{16,})"/)[1];
   const bytes = Buffer.from(text, "base64");
   const gzipped = gzipSync(bytes, { level: 9 }).length;
-  console.log(`module ${name.padEnd(10)} ${kib(bytes.length).padStart(7)} ` +
-              `${kib(gzipped).padStart(7)}   goal: at most 20 gzipped ` +
-              `${gzipped <= 20 * 1024 ? "(met)" : "(MISSED)"}`);
+  const script = sizes(pageFolder, [`${name}.asm.js`]);
+  console.log(`module ${name.padEnd(10)} ${kib(bytes.length).padStart(7)} ${kib(gzipped).padStart(7)}` +
+              `   goal: at most 20 gzipped ${met(gzipped <= 20 * 1024)};` +
+              ` as JavaScript ${kib(script.raw)} ${kib(script.gzipped)}`);
 }
-const loaded = ["index.html", "xterm.css", "xterm.js", "modules.js", "tutors.js"];
-const whole = sizes(pageFolder, loaded);
+const common = ["index.html", "xterm.css", "xterm.js", "line_discipline.js", "program.js",
+                "program_host.js", "tutors.js"];
+const whole = sizes(pageFolder, [...common, ...programs.map((name) => `${name}.wasm.js`)]);
 console.log(`whole page        ${kib(whole.raw).padStart(7)} ${kib(whole.gzipped).padStart(7)}` +
-            `   goal: at most 200 gzipped ${whole.gzipped <= 200 * 1024 ? "(met)" : "(MISSED)"}`);
+            `   goal: at most 200 gzipped ${met(whole.gzipped <= 200 * 1024)}`);
+// Under a policy that allows no WebAssembly the menu's module comes as
+// the page's file says, unused, and each program as JavaScript besides.
+const policed = sizes(pageFolder, [...common, "tutors.wasm.js", ...programs.map((name) => `${name}.asm.js`)]);
+console.log(`under script-src 'self' ${kib(policed.raw).padStart(7)} ${kib(policed.gzipped).padStart(7)}` +
+            "   (each program as JavaScript)");
+const first = sizes(pageFolder, ["index.html"]);
+console.log(`index.html, the first round trip ${kib(first.raw)} ${kib(first.gzipped)}`);
 const bare = sizes(limitFolder, ["limit.html", "xterm.css", "xterm.js", "limit.js"]);
 console.log(`limit page        ${kib(bare.raw).padStart(7)} ${kib(bare.gzipped).padStart(7)}` +
             "   (without the recorded bytes)");
 
-const row = (label, pick, unit) => {
-  const a = median(runs.page.map(pick));
-  const b = median(runs.limit.map(pick));
-  console.log(`${label.padEnd(34)} ${a.toFixed(1).padStart(9)} ${b.toFixed(1).padStart(9)} ${unit}`);
-  return [a, b];
+const chromium = execFileSync(process.env.CHROMIUM || "/usr/bin/chromium", ["--version"],
+  { stdio: ["ignore", "pipe", "ignore"] }).toString().trim();
+const row = (label, pick, unit, [a, b] = ["page", "limit"]) => {
+  const x = median(runs[a].map(pick));
+  const y = b === null ? NaN : median(runs[b].map(pick));
+  console.log(`${label.padEnd(40)} ${x.toFixed(1).padStart(9)} ${Number.isNaN(y) ? "".padStart(9) : y.toFixed(1).padStart(9)} ${unit}`);
+  return [x, y];
 };
-console.log(`== times and memory, medians of ${repeats} runs each, in turn` +
-            ` (${execFileSync(process.env.CHROMIUM || "/usr/bin/chromium", ["--version"],
-  { stdio: ["ignore", "pipe", "ignore"] }).toString().trim()}, headless)`);
-console.log(`${"".padEnd(34)} ${"page".padStart(9)} ${"limit".padStart(9)}`);
-const [first, firstLimit] = row("navigation to first screen", (r) => r.first, "ms");
+console.log(`== locally: medians of ${repeats} runs each, in turn (${chromium}, headless)`);
+console.log(`${"".padEnd(40)} ${"page".padStart(9)} ${"limit".padStart(9)}`);
+const [painted, firstLimit] = row("navigation to the menu's screen painted", (r) => r.painted ?? r.first, "ms");
+row("navigation to the terminal's first screen", (r) => r.first, "ms");
 const [enter, enterLimit] = row("Enter to next screen (median)", (r) => median(r.enter), "ms");
 row("Enter to next screen (slowest)", (r) => Math.max(...r.enter), "ms");
 row("JavaScript heap, page and Worker", (r) => r.heap, "KiB");
 row("memory (PSS), whole browser", (r) => r.resident, "KiB");
-console.log(`first screen: ${(first / firstLimit).toFixed(2)} times the limit's (goal: at most 1.2)`);
+console.log(`first screen: ${(painted / firstLimit).toFixed(2)} times the limit's (goal: at most 1.2)`);
 console.log(`Enter to paint: ${(enter - enterLimit).toFixed(1)} ms more than the limit's` +
             " (goal: within one frame, 16.7 ms at 60 Hz)");
+console.log(`== slow 3G (0.4 Mbit/s, 400 ms) and the CPU 6 times slower: medians of ${repeats} runs`);
+console.log(`${"".padEnd(40)} ${"page".padStart(9)} ${"plain".padStart(9)}`);
+const [slow, plain] = row("navigation to the menu's screen painted", (r) => r.painted, "ms", ["slowPage", "slowPlain"]);
+row("navigation to the page taking answers", (r) => r.first, "ms", ["slowPage", null]);
+console.log(`menu readable: ${(slow / plain).toFixed(2)} times the plain page's (goal: at most 1.5)`);

@@ -6,6 +6,7 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import process from "node:process";
+import { gzipSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
 // TUTORS_BROWSER is "chromium" (the default) or "firefox"; CHROMIUM and
@@ -36,6 +37,7 @@ export async function launch() {
     executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
     headless: true,
     args,
+    dumpio: Boolean(process.env.TUTORS_DUMPIO),
   });
   browser.on("disconnected", () => {
     setTimeout(() => rmSync(profile, { recursive: true, force: true, maxRetries: 5 }), 500);
@@ -48,22 +50,39 @@ const types = {
   ".wasm": "application/wasm",
 };
 
-// Serves `folder` as any static server would, with no special headers.
-export async function serve(folder) {
+// Serves `folder` as any static server would. `headers` go with every
+// response (a site's security policy); `overrides` maps a file's name to
+// what is served in its place; `delay(name)` holds a file back for so
+// many milliseconds (a slow network); `gzip` compresses what it sends
+// where the browser takes that, as most servers do. `requested` lists what
+// was asked for.
+export async function serve(folder, { headers = {}, overrides = {}, delay = () => 0, gzip = false } = {}) {
+  const requested = [];
   const server = createServer((request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = join(folder, path === "/" ? "index.html" : path);
-    try {
-      const body = readFileSync(file);
-      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
-      response.end(body);
-    } catch {
-      response.writeHead(404);
-      response.end();
-    }
+    const name = path === "/" ? "index.html" : path.replace(/^\//, "");
+    requested.push(name);
+    const file = join(folder, name);
+    setTimeout(() => {
+      try {
+        let body = name in overrides ? overrides[name] : readFileSync(file);
+        const encoding = {};
+        if (gzip && /\bgzip\b/.test(request.headers["accept-encoding"] || "")) {
+          body = gzipSync(body);
+          encoding["Content-Encoding"] = "gzip";
+        }
+        response.writeHead(200, {
+          "Content-Type": types[extname(file)] || "application/octet-stream", ...encoding, ...headers,
+        });
+        response.end(body);
+      } catch {
+        response.writeHead(404, headers);
+        response.end();
+      }
+    }, delay(name));
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), requested };
 }
 
 // The 24 lines the terminal shows (trailing blanks dropped) and the

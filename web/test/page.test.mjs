@@ -1,17 +1,21 @@
 // The page in a real browser: every screen before every answer, as the
 // programs' terminal tests expect it of an 80x24 terminal, the menu's loop,
-// ?run=, the line editing, type-ahead and paste, Ctrl-D and Ctrl-C, and a
-// session from file://.
+// ?run=, the line editing, type-ahead and paste, Ctrl-D and Ctrl-C, what
+// the page says when a program fails, the first screen before any script,
+// "Save session", what a screen reader is told, and a session from
+// file://.
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json \
 //   [TUTORS_BROWSER=firefox] [TUTORS_SCREENSHOTS=FOLDER] node --test web/test
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import process from "node:process";
 import {
-  browserName, control, expectedScreens, launch, open, pageFolder, screen,
+  control, expectedScreens, launch, open, pageFolder, screen,
   serve, show, typeLine, waitForLine, waitForScreen,
 } from "./browser.mjs";
 
@@ -42,7 +46,7 @@ const menuShown = (page) =>
 
 async function screenshot(page, name) {
   if (process.env.TUTORS_SCREENSHOTS) {
-    const terminal = await page.$("#terminal");
+    const terminal = await page.$("#screen");
     await terminal.screenshot({ path: join(process.env.TUTORS_SCREENSHOTS, `web-${name}.png`) });
   }
 }
@@ -68,7 +72,7 @@ test("the menu starts each tutor, each hand-over brings it back, and it offers t
   const ended = await waitForLine(page, kMenuEnded);
   // Its place: the line below the menu's last question.
   const asked = ended.lines.indexOf("Please enter the number of a tutor, or Q to quit: Q");
-  assert.ok(asked >= 0 && ended.lines.indexOf(kMenuEnded) > asked, show(ended.lines));
+  assert.equal(ended.lines.indexOf(kMenuEnded), asked + 1, show(ended.lines));
   await typeLine(page, "");
   await menuShown(page);
   await noErrors(page);
@@ -129,18 +133,20 @@ test("Backspace, Ctrl-U and Ctrl-W edit the line; Tab moves to a tab stop; contr
   await page.keyboard.type("x");
   await page.keyboard.press("Escape");
   await page.keyboard.press("Backspace");
-  assert.equal((await screen(page)).lines[third.cursor[1]].endsWith(": x"), true);
+  const [at, row] = third.cursor;
+  await waitForLine(page, (text) => text === third.screen[row].padEnd(at) + "x", "with the x alone");
   await noErrors(page);
 });
 
-test("lines typed ahead wait for their reads, and pasted lines go in one by one", async () => {
-  const page = await open(browser, `${server.url}?run=qstar`);
+test("lines typed ahead wait for their reads, across a hand-over too, and pasted lines go in one by one", async () => {
+  const page = await open(browser, server.url);
   const loop = screens.loop;
-  await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
-  // Three pages and a whole problem's answers, typed before any is read.
-  // As on a terminal, they are echoed where they are typed, here on the
-  // first page; the results screen shows that each reached its question.
-  await page.keyboard.type("\n\n\n400\n25\nK\n2\n");
+  await menuShown(page);
+  // The choice, three pages and a whole problem's answers, typed before
+  // any is read. As on a terminal, they are echoed where they are typed,
+  // here at the menu; the results screen shows that each reached its
+  // question.
+  await page.keyboard.type("1\n\n\n\n400\n25\nK\n2\n");
   const results = 8; // the reorder question on the results screen
   await waitForScreen(page, loop[results].screen, loop[results].cursor);
   // Two answers pasted at once, with either line end, copied and pasted
@@ -155,16 +161,27 @@ test("lines typed ahead wait for their reads, and pasted lines go in one by one"
   await control(page, "c");
   await page.evaluate(() => {
     document.getElementById("clip").remove();
-    window.terminal.focus();
+    document.getElementById("input").focus();
   });
   await control(page, "v");
   await menuShown(page);
   await noErrors(page);
 });
 
-test("Ctrl-D ends a tutor and then the menu; Enter starts the menu again", async () => {
+test("Ctrl-D ends a tutor, after text it hands over the line so far, and it ends the menu; Enter starts it again", async () => {
   const page = await open(browser, `${server.url}?run=buildbuy`);
-  await waitForScreen(page, screens.buildbuy[0].screen, screens.buildbuy[0].cursor);
+  const [pause, fixed] = screens.buildbuy;
+  await waitForScreen(page, pause.screen, pause.cursor);
+  await typeLine(page, "");
+  // The walk's refused answer, its first part ended by Ctrl-D and the rest
+  // by Enter: one answer, refused.
+  await waitForScreen(page, fixed.screen, fixed.cursor);
+  const head = fixed.answer.slice(0, Math.ceil(fixed.answer.length / 2));
+  await page.keyboard.type(head);
+  await control(page, "d");
+  await typeLine(page, fixed.answer.slice(head.length));
+  const refused = screens.buildbuy[2];
+  await waitForScreen(page, refused.screen, refused.cursor);
   await control(page, "d");
   await menuShown(page);
   await control(page, "d");
@@ -174,7 +191,7 @@ test("Ctrl-D ends a tutor and then the menu; Enter starts the menu again", async
   await noErrors(page);
 });
 
-test("Ctrl-C ends a tutor; with a selection it copies, as Ctrl-Shift-C does, and interrupts nothing", async () => {
+test("Ctrl-C ends a tutor; at the menu it ends the menu; with a selection it copies, as Ctrl-Shift-C does", async () => {
   const page = await open(browser, `${server.url}?run=qstar`);
   await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
   // What was typed on the line goes with the interrupt.
@@ -198,89 +215,209 @@ test("Ctrl-C ends a tutor; with a selection it copies, as Ctrl-Shift-C does, and
     assert.match(copied, /^ +Operations Tutors\n/, `copied with Shift: ${shift}`);
     await page.evaluate(() => {
       document.getElementById("clip").remove();
-      window.terminal.focus();
+      document.getElementById("input").focus();
     });
   }
-  await typeLine(page, "q");
-  await waitForLine(page, kMenuEnded);
-  const shown = await screen(page);
-  assert.ok(shown.lines.includes("Please enter the number of a tutor, or Q to quit: q"),
-            show(shown.lines));
-  await noErrors(page);
-});
-
-test("on a phone the 80 columns fit the screen, and on-screen keys give Enter, Ctrl-D and Ctrl-C", async () => {
-  // Chromium can stand for a touch screen; Firefox's driver takes the size.
-  const touch = browserName === "chromium";
-  const page = await open(browser, `${server.url}?run=qstar`, {
-    viewport: { width: 390, height: 844, isMobile: touch, hasTouch: touch },
-  });
-  await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
-  const fits = await page.evaluate(() => {
-    const shown = document.querySelector(".xterm-screen").getBoundingClientRect();
-    return shown.right <= window.innerWidth && shown.bottom <= window.innerHeight;
-  });
-  assert.ok(fits, "the terminal is larger than the window");
-  if (touch) {
-    const shown = await page.evaluate(() => getComputedStyle(document.getElementById("keys")).display);
-    assert.notEqual(shown, "none", "no keys on a touch screen");
-  }
-  const press = (label) => page.evaluate((text) => {
-    for (const button of document.querySelectorAll("#keys button")) {
-      if (button.textContent === text) button.click();
-    }
-  }, label);
-  await press("Enter");
-  await waitForScreen(page, screens.qstar[1].screen, screens.qstar[1].cursor);
-  await press("Ctrl-C");
+  // Nothing was interrupted: the menu still asks, and Ctrl-C ends it.
   await menuShown(page);
-  await press("Ctrl-D");
-  await waitForLine(page, kMenuEnded);
-  await noErrors(page);
-});
-
-// A module whose start runs `code` (WebAssembly instructions), to stand
-// in qstar's place.
-function moduleRunning(code) {
-  const body = [0x00, ...code, 0x0b]; // no locals, the code, its end
-  return Buffer.from([
-    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // magic, version
-    0x01, 0x04, 0x01, 0x60, 0x00, 0x00, // one type: no arguments, no result
-    0x03, 0x02, 0x01, 0x00, // one function of it
-    0x05, 0x03, 0x01, 0x00, 0x01, // one page of memory
-    0x07, 0x13, 0x02, 0x06, ...Buffer.from("memory"), 0x02, 0x00,
-    0x06, ...Buffer.from("_start"), 0x00, 0x00, // the exports
-    0x0a, body.length + 2, 0x01, body.length, ...body, // the code
-  ]).toString("base64");
-}
-
-const openInPlaceOfQstar = (module) => open(browser, `${server.url}?run=qstar`, {
-  before: (text) => {
-    let modules;
-    Object.defineProperty(window, "tutorsModules", {
-      get: () => modules,
-      set: (value) => { modules = { ...value, qstar: text }; },
-    });
-  },
-  argument: module,
-});
-
-test("a program that goes wrong is named on the terminal, and Enter brings the menu back", async () => {
-  const page = await openInPlaceOfQstar(moduleRunning([0x00])); // unreachable
-  const stopped = (line) => line.startsWith("qstar stopped: RuntimeError: ");
-  const shown = await waitForLine(page, stopped, "naming the error");
-  assert.equal(shown.lines[shown.lines.findIndex(stopped) + 1], "Press Enter to start the menu.");
+  await page.keyboard.type("7");
+  await control(page, "c");
+  const ended = await waitForLine(page, kMenuEnded);
+  assert.ok(ended.lines.includes("Please enter the number of a tutor, or Q to quit: 7^C"), show(ended.lines));
   await typeLine(page, "");
   await menuShown(page);
   await noErrors(page);
 });
 
+test("after Q a line starts the menu again, and a line with text is its first answer, typed ahead or not", async () => {
+  const page = await open(browser, server.url);
+  const [, second] = screens.menu;
+  await menuShown(page);
+  await page.keyboard.type("Q\n7\n");
+  await waitForScreen(page, second.screen, second.cursor);
+  await typeLine(page, "Q");
+  await waitForLine(page, kMenuEnded);
+  await typeLine(page, "7");
+  await waitForScreen(page, second.screen, second.cursor);
+  await noErrors(page);
+});
+
+// A module of `types` (each [parameters, results], of i32s), `imports`
+// (each [module, name, type]) and one function of type `type` running
+// `code` (WebAssembly instructions) as _start, with a page of memory.
+function module({ types = [[[], []]], imports = [], type = 0, code }) {
+  const vector = (items) => [items.length, ...items.flat()];
+  const name = (text) => vector([...Buffer.from(text)]);
+  const section = (id, bytes) => [id, bytes.length, ...bytes];
+  const i32 = 0x7f;
+  const body = [0x00, ...code, 0x0b]; // no locals, the code, its end
+  return Buffer.from([
+    0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, // magic, version
+    ...section(1, vector(types.map(([parameters, results]) =>
+      [0x60, ...vector(parameters.map(() => i32)), ...vector(results.map(() => i32))]))),
+    ...section(2, vector(imports.map(([from, what, of]) => [...name(from), ...name(what), 0x00, of]))),
+    ...section(3, vector([[type]])),
+    ...section(5, vector([[0x00, 0x01]])), // one page of memory
+    ...section(7, vector([[...name("memory"), 0x02, 0x00], [...name("_start"), 0x00, imports.length]])),
+    ...section(10, vector([[body.length, ...body]])),
+  ]);
+}
+// The page with `bytes` as qstar's module.
+async function inPlaceOfQstar(bytes) {
+  const script = `(globalThis.tutorsModules = globalThis.tutorsModules || {}).qstar = "${bytes.toString("base64")}";`;
+  const standIn = await serve(pageFolder, { overrides: { "qstar.wasm.js": script } });
+  const page = await open(browser, `${standIn.url}?run=qstar`);
+  page.on("close", () => standIn.close());
+  return page;
+}
+
+for (const [what, bytes, said] of [
+  ["a module that traps", module({ code: [0x00] }), /^qstar stopped: RuntimeError: /],
+  ["a module that cannot be compiled", Buffer.from("not a module"), /^qstar could not start: CompileError: /],
+  ["a status other than 0", module({
+    types: [[[], []], [["i32"], []]],
+    imports: [["wasi_snapshot_preview1", "proc_exit", 1]],
+    code: [0x41, 0x03, 0x10, 0x00], // i32.const 3, call proc_exit
+  }), /^qstar ended with status 3\.$/],
+]) {
+  test(`${what} is named on the terminal, and Enter brings the menu back`, async () => {
+    const page = await inPlaceOfQstar(bytes);
+    const shown = await waitForLine(page, (line) => said.test(line), String(said));
+    // Below it, past the rows a long message wraps to.
+    assert.ok(shown.lines.indexOf("Press Enter to start the menu.") >
+              shown.lines.findIndex((line) => said.test(line)), show(shown.lines));
+    await typeLine(page, "");
+    await menuShown(page);
+    await noErrors(page);
+  });
+}
+
 test("a program that never ends leaves the page responsive, and Ctrl-C ends it", async () => {
   // loop, br 0, end: for ever, in the Worker.
-  const page = await openInPlaceOfQstar(moduleRunning([0x03, 0x40, 0x0c, 0x00, 0x0b]));
+  const page = await inPlaceOfQstar(module({ code: [0x03, 0x40, 0x0c, 0x00, 0x0b] }));
   await page.keyboard.type("typed while it runs");
   await waitForLine(page, "typed while it runs");
   await control(page, "c");
   await menuShown(page);
   await noErrors(page);
+});
+
+test("the menu's first screen comes in the page itself, drawn by the menu, and a choice typed at once is kept", async () => {
+  // The page's own file holds the screen.
+  const html = readFileSync(join(pageFolder, "index.html"), "utf8");
+  const pre = html.match(/<pre id="first"[^>]*>([^<]*)<\/pre>/)[1];
+  const unescaped = pre.replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&");
+  const menu = screens.menu[0];
+  assert.deepEqual(unescaped.split("\n"), menu.screen.slice(0, menu.cursor[1] + 1));
+  // Over a slow network the scripts come late; the screen is there
+  // before them, and what is typed meanwhile is kept.
+  const slow = await serve(pageFolder, { delay: (name) => (name.endsWith(".js") ? 1500 : 0) });
+  const page = await browser.newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  await page.setViewport({ width: 1024, height: 768 });
+  const navigation = page.goto(slow.url);
+  await page.waitForFunction(() => document.getElementById("first")?.textContent.includes("Q to quit"));
+  assert.equal(await page.evaluate(() => typeof window.Terminal), "undefined", "the scripts came at once");
+  await page.keyboard.type("1");
+  await page.keyboard.press("Enter");
+  await navigation;
+  // qstar's first page, below the menu with the choice, as in the loop.
+  await waitForScreen(page, screens.loop[1].screen, screens.loop[1].cursor);
+  assert.match(await page.evaluate(() => window.tutorsTranscript()), /to quit: 1\n\n\n +Inventory Analysis\n/);
+  slow.close();
+  await noErrors(page);
+});
+
+test("a screen reader is told each new screen, and what each answer brought", async () => {
+  const page = await open(browser, server.url);
+  await menuShown(page);
+  const spoken = () => page.evaluate(() => document.getElementById("spoken").textContent);
+  const menu = screens.menu[0].screen.join("\n").trim();
+  assert.equal(await spoken(), menu);
+  const [, second] = screens.menu;
+  await typeLine(page, "7");
+  await waitForScreen(page, second.screen, second.cursor);
+  // The refusal and the question again.
+  const [, row] = second.cursor;
+  assert.equal(await spoken(), `${second.screen[row - 1]}\n${second.screen[row]}`);
+  await noErrors(page);
+});
+
+test("around the screen: the title, the students' guide, Save session, and no scrollbar on a desktop", async () => {
+  const page = await open(browser, server.url);
+  await menuShown(page);
+  assert.equal(await page.title(), "Operations Tutors");
+  const found = await page.evaluate(() => ({
+    guide: document.querySelector('a[href="guide.html"]')?.textContent,
+    save: [...document.querySelectorAll("button")].some((button) => button.textContent === "Save session"),
+    // Nothing scrolls: not the page, not the view, not the terminal.
+    scrolls: [document.documentElement, document.getElementById("view"),
+              document.querySelector(".xterm-viewport")].filter(Boolean)
+      .filter((element) => element.scrollHeight > element.clientHeight + 1 ||
+                           element.scrollWidth > element.clientWidth + 1).map((element) => element.className),
+    scrollbars: [...document.querySelectorAll(".xterm-scrollable-element > .scrollbar")]
+      .filter((bar) => bar.offsetWidth > 0 && bar.offsetHeight > 0 && !bar.classList.contains("invisible"))
+      .length,
+  }));
+  assert.deepEqual(found, { guide: "Students' guide", save: true, scrolls: [], scrollbars: 0 });
+  const guide = await browser.newPage();
+  await guide.goto(`${server.url}guide.html`);
+  assert.equal(await guide.$eval("h1", (heading) => heading.textContent), "Operations Tutors: a guide for students");
+  await guide.close();
+  await noErrors(page);
+});
+
+test("Save session downloads every screen of the session in order, as a TERM=dumb terminal records it", async () => {
+  const folder = mkdtempSync(join(tmpdir(), "tutors-saved-"));
+  const context = await browser.createBrowserContext({
+    downloadBehavior: { policy: "allow", downloadPath: folder },
+  });
+  try {
+    const page = await open(context, server.url);
+    // The loop, up to the menu's last question.
+    const loop = screens.loop;
+    await answerAll(page, loop.slice(0, -1));
+    const last = loop[loop.length - 1];
+    await waitForScreen(page, last.screen, last.cursor);
+    await page.click("#save");
+    let saved = [];
+    for (const deadline = Date.now() + 10000; saved.length === 0 && Date.now() < deadline;) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      saved = readdirSync(folder).filter((name) => !/\.(part|crdownload)$/.test(name));
+    }
+    assert.equal(saved.length, 1, "nothing was saved");
+    assert.match(saved[0], /^tutors-session-\d{4}-\d\d-\d\d-\d{4}\.txt$/);
+    const text = readFileSync(join(folder, saved[0]), "utf8");
+    assert.ok(screens.loop_transcript.endsWith("Q\n"));
+    assert.equal(text, screens.loop_transcript.slice(0, -"Q\n".length));
+    await noErrors(page);
+  } finally {
+    await context.close();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test("closing the page with answers not saved asks first; after Save session it does not", async () => {
+  const context = await browser.createBrowserContext({ downloadBehavior: { policy: "deny" } });
+  try {
+    const asked = [];
+    for (const saved of [false, true]) {
+      const page = await open(context, server.url);
+      page.on("dialog", async (dialog) => {
+        asked.push([saved, dialog.type()]);
+        await dialog.accept();
+      });
+      await menuShown(page);
+      await typeLine(page, "7");
+      await waitForScreen(page, screens.menu[1].screen, screens.menu[1].cursor);
+      if (saved) await page.click("#save");
+      const closed = new Promise((resolve) => page.once("close", resolve));
+      await page.close({ runBeforeUnload: true });
+      await closed;
+    }
+    assert.deepEqual(asked, [[false, "beforeunload"]]);
+  } finally {
+    await context.close();
+  }
 });

@@ -1,0 +1,119 @@
+// Writes the students' guide (docs/students.md) as a page of its own,
+// guide.html beside the tutors' page, which links to it: the Markdown the
+// guide uses (headings, paragraphs, lists, fenced code, tables, emphasis,
+// inline code and links) made HTML, everything else shown as text. Links
+// to files the page's folder does not hold (the project's other Markdown)
+// keep their text alone.
+//
+//   node web/guide_page.mjs GUIDE.md > guide.html
+import { readFileSync } from "node:fs";
+import process from "node:process";
+
+const [source] = process.argv.slice(2);
+if (source === undefined) {
+  process.stderr.write("guide_page: usage: guide_page.mjs GUIDE.md\n");
+  process.exit(2);
+}
+
+const escaped = (text) =>
+  text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+
+// A line's inline forms: code first, so that nothing inside it is taken
+// for anything else.
+function inline(text) {
+  return text.split(/(`[^`]+`)/).map((part) => {
+    if (/^`[^`]+`$/.test(part)) return `<code>${escaped(part.slice(1, -1))}</code>`;
+    return escaped(part)
+      .replace(/\[([^\]]+)\]\(([^)\s]+)\)/g, (whole, label, target) =>
+        (/^(https?:|mailto:|#)/.test(target) ? `<a href="${target}">${label}</a>` : label))
+      .replace(/\*\*([^*]+)\*\*/g, "<strong>$1</strong>")
+      .replace(/(^|[\s(])\*([^*\s][^*]*)\*/g, "$1<em>$2</em>")
+      .replace(/(^|[\s(])_([^_\s][^_]*)_(?=$|[\s).,;:])/g, "$1<em>$2</em>");
+  }).join("");
+}
+
+const lines = readFileSync(source, "utf8").replace(/\r\n/g, "\n").split("\n");
+const out = [];
+let title = "Operations Tutors";
+let i = 0;
+const isBlank = (line) => line.trim() === "";
+const listItem = /^(\s*)([-*]|\d+[.)])\s+(.*)$/;
+const startsBlock = (line) =>
+  /^(#{1,6}\s|```|\|)/.test(line) || listItem.test(line) || isBlank(line);
+
+while (i < lines.length) {
+  const line = lines[i];
+  let match;
+  if (isBlank(line)) {
+    ++i;
+  } else if ((match = line.match(/^(#{1,6})\s+(.*)$/))) {
+    const level = match[1].length;
+    if (level === 1 && out.length === 0) title = match[2];
+    out.push(`<h${level}>${inline(match[2])}</h${level}>`);
+    ++i;
+  } else if ((match = line.match(/^```(\S*)\s*$/))) {
+    const code = [];
+    for (++i; i < lines.length && !/^```\s*$/.test(lines[i]); ++i) code.push(lines[i]);
+    ++i;
+    out.push(`<pre><code>${escaped(code.join("\n"))}</code></pre>`);
+  } else if (/^\|.*\|\s*$/.test(line)) {
+    const rows = [];
+    for (; i < lines.length && /^\|.*\|\s*$/.test(lines[i]); ++i) {
+      rows.push(lines[i].trim().slice(1, -1).split("|").map((cell) => cell.trim()));
+    }
+    const ruled = rows.length > 1 && rows[1].every((cell) => /^:?-+:?$/.test(cell));
+    const head = ruled ? rows[0] : null;
+    const body = ruled ? rows.slice(2) : rows;
+    out.push("<table>");
+    if (head) out.push(`<thead><tr>${head.map((cell) => `<th>${inline(cell)}</th>`).join("")}</tr></thead>`);
+    out.push(`<tbody>${body.map((row) =>
+      `<tr>${row.map((cell) => `<td>${inline(cell)}</td>`).join("")}</tr>`).join("")}</tbody>`);
+    out.push("</table>");
+  } else if ((match = line.match(listItem))) {
+    const ordered = /\d/.test(match[2]);
+    const items = [];
+    while (i < lines.length && (match = lines[i].match(listItem))) {
+      const item = [match[3]];
+      // An item goes on over the indented lines after it.
+      for (++i; i < lines.length && /^\s+\S/.test(lines[i]) && !listItem.test(lines[i]); ++i) {
+        item.push(lines[i].trim());
+      }
+      items.push(`<li>${inline(item.join(" "))}</li>`);
+      if (i < lines.length && isBlank(lines[i]) && listItem.test(lines[i + 1] || "")) ++i;
+    }
+    const tag = ordered ? "ol" : "ul";
+    out.push(`<${tag}>${items.join("")}</${tag}>`);
+  } else {
+    const paragraph = [];
+    for (; i < lines.length && (paragraph.length === 0 || !startsBlock(lines[i])); ++i) {
+      paragraph.push(lines[i].trim());
+    }
+    out.push(`<p>${inline(paragraph.join(" "))}</p>`);
+  }
+}
+
+process.stdout.write(`<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<meta name="color-scheme" content="light dark">
+<title>${escaped(title.replace(/<[^>]*>/g, ""))}</title>
+<style>
+  body { font: 17px/1.5 system-ui, sans-serif; max-width: 44em; margin: 0 auto; padding: 12px 16px 48px; }
+  h1 { font-size: 1.6em; line-height: 1.2; }
+  h2 { font-size: 1.25em; margin-top: 1.6em; }
+  pre { background: rgba(127, 127, 127, 0.15); padding: 8px 12px; overflow-x: auto; }
+  code { font-family: "DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, monospace; font-size: 0.92em; }
+  table { border-collapse: collapse; }
+  th, td { border: 1px solid rgba(127, 127, 127, 0.5); padding: 4px 8px; text-align: left; }
+  nav { margin-bottom: 8px; }
+  @media print { nav { display: none; } body { font-size: 12pt; } }
+</style>
+</head>
+<body>
+<nav><a href="index.html">Back to the tutors</a></nav>
+${out.join("\n")}
+</body>
+</html>
+`);

@@ -1,0 +1,105 @@
+// Whole sessions typed as phones' keyboards type, through Chromium's own
+// input calls (CDP): every screen must be exact. Android's keyboards type
+// through the input method, a key of code 229 around each text they
+// insert; they grow a word as a composition and then commit it; and
+// emoji panels and dictation insert text with no key at all. (Firefox's
+// driver has none of these calls: there, text is inserted with no key by
+// the browser's own insertText command, and the other sessions are typed
+// as keys in page.test.mjs.)
+//
+//   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/keyboards.test.mjs
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { browserName, expectedScreens, launch, open, pageFolder, serve, waitForLine, waitForScreen } from "./browser.mjs";
+
+const screens = expectedScreens();
+const cdp = browserName === "chromium";
+let browser;
+let server;
+
+before(async () => {
+  browser = await launch();
+  server = await serve(pageFolder);
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+const key = (client, type) => client.send("Input.dispatchKeyEvent", {
+  type, key: "Unidentified", code: "", windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229,
+});
+const enter = async (client) => {
+  await client.send("Input.dispatchKeyEvent", {
+    type: "keyDown", key: "Enter", code: "Enter", windowsVirtualKeyCode: 13, text: "\r",
+  });
+  await client.send("Input.dispatchKeyEvent", {
+    type: "keyUp", key: "Enter", code: "Enter", windowsVirtualKeyCode: 13,
+  });
+};
+
+const ways = {
+  "a key of code 229 around the text of each character, the line end too": async (client, answer) => {
+    for (const c of `${answer}\n`) {
+      await key(client, "rawKeyDown");
+      await client.send("Input.insertText", { text: c });
+      await key(client, "keyUp");
+    }
+  },
+  "a word grown in a composition, then committed, and Enter": async (client, answer) => {
+    for (let i = 1; i <= answer.length; ++i) {
+      await key(client, "rawKeyDown");
+      await client.send("Input.imeSetComposition", { text: answer.slice(0, i), selectionStart: i, selectionEnd: i });
+      await key(client, "keyUp");
+    }
+    if (answer !== "") await client.send("Input.insertText", { text: answer });
+    await enter(client);
+  },
+  "text with no key at all, the line end with it": async (client, answer) => {
+    await client.send("Input.insertText", { text: `${answer}\n` });
+  },
+};
+
+for (const [way, type] of Object.entries(ways)) {
+  test(`the menu, both tutors and the menu again, typed as ${way}`, { skip: !cdp && "CDP is Chromium's" }, async () => {
+    const page = await open(browser, server.url);
+    const client = await page.createCDPSession();
+    for (const step of screens.loop) {
+      await waitForScreen(page, step.screen, step.cursor);
+      await type(client, step.answer);
+    }
+    await waitForLine(page, "The menu has ended. Press Enter to start it again.");
+    await page.close();
+  });
+}
+
+test("a composition shows where the cursor is, and is typed only once it is committed", { skip: !cdp && "CDP is Chromium's" }, async () => {
+  const page = await open(browser, `${server.url}?run=qstar`);
+  const client = await page.createCDPSession();
+  // qstar's session refuses "abc" before it takes 5200.
+  for (const step of screens.qstar) {
+    await waitForScreen(page, step.screen, step.cursor);
+    if (step.answer.length > 1) {
+      await client.send("Input.imeSetComposition", { text: step.answer, selectionStart: 1, selectionEnd: 1 });
+      const composing = await page.$eval("#composition", (shown) => [shown.hidden, shown.textContent]);
+      assert.deepEqual(composing, [false, step.answer]);
+      await waitForScreen(page, step.screen, step.cursor);
+      await client.send("Input.insertText", { text: step.answer });
+      assert.equal(await page.$eval("#composition", (shown) => shown.hidden), true);
+      await enter(client);
+    } else {
+      await ways["a key of code 229 around the text of each character, the line end too"](client, step.answer);
+    }
+  }
+  await page.close();
+});
+
+test("the menu, both tutors and the menu again, each character inserted with no key by the browser", async () => {
+  const page = await open(browser, server.url);
+  for (const step of screens.loop) {
+    await waitForScreen(page, step.screen, step.cursor);
+    for (const c of `${step.answer}\n`) await page.keyboard.sendCharacter(c);
+  }
+  await waitForLine(page, "The menu has ended. Press Enter to start it again.");
+  await page.close();
+});

@@ -1,0 +1,64 @@
+// The page from a site that sends a Content-Security-Policy with every
+// response, as institutional sites do. Under script-src 'self' no
+// WebAssembly may be compiled (in Chromium and Firefox alike, without
+// 'wasm-unsafe-eval') and no Worker made from a blob: the page runs its
+// Worker from its file and each program as plain JavaScript, and every
+// screen is the same. Where a policy blocks even that, the page says so in
+// one line, once.
+//
+//   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/policy.test.mjs
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { expectedScreens, launch, open, pageFolder, screen, serve, show, typeLine, waitForLine, waitForScreen } from "./browser.mjs";
+
+const screens = expectedScreens();
+const kBlocked = "The site's security policy blocks the tutors' programs.";
+let browser;
+
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+});
+
+test("under script-src 'self' the whole session runs, each program as plain JavaScript", async () => {
+  const site = await serve(pageFolder, { headers: { "Content-Security-Policy": "script-src 'self'" } });
+  try {
+    const page = await open(browser, site.url);
+    for (const step of screens.loop) {
+      await waitForScreen(page, step.screen, step.cursor);
+      await typeLine(page, step.answer);
+    }
+    await waitForLine(page, "The menu has ended. Press Enter to start it again.");
+    // Firefox reports the page's own probe, the one compile it tries, as
+    // an error of the page's.
+    assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*WebAssembly/.test(error)), []);
+    for (const name of ["tutors", "qstar", "buildbuy"]) {
+      assert.ok(site.requested.includes(`${name}.asm.js`), `${name} ran not as JavaScript`);
+    }
+    await page.close();
+  } finally {
+    site.close();
+  }
+});
+
+test("under a policy that allows no Worker the page says so once, and stays so", async () => {
+  const site = await serve(pageFolder, {
+    headers: { "Content-Security-Policy": "script-src 'self'; worker-src 'none'" },
+  });
+  try {
+    const page = await open(browser, site.url);
+    await waitForLine(page, kBlocked);
+    for (const answer of ["", "1", ""]) {
+      await typeLine(page, answer);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    const shown = await screen(page);
+    assert.equal(shown.lines.filter((line) => line === kBlocked).length, 1, show(shown.lines));
+    assert.ok(!shown.lines.some((line) => / stopped| could not start|has ended/.test(line)), show(shown.lines));
+    await page.close();
+  } finally {
+    site.close();
+  }
+});
