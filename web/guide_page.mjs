@@ -1,9 +1,9 @@
 // Writes the students' guide (docs/students.md) as a page of its own,
 // guide.html beside the tutors' page, which links to it: the Markdown the
 // guide uses (headings, paragraphs, lists, fenced code, tables, emphasis,
-// inline code and links) made HTML, everything else shown as text. Links
-// to files the page's folder does not hold (the project's other Markdown)
-// keep their text alone.
+// inline code and links) made HTML, comment lines left out, everything else
+// shown as text. Links to files the page's folder does not hold (the
+// project's other Markdown) keep their text alone.
 //
 //   node web/guide_page.mjs GUIDE.md > guide.html
 import { readFileSync } from "node:fs";
@@ -32,7 +32,10 @@ function inline(text) {
   }).join("");
 }
 
-const lines = readFileSync(source, "utf8").replace(/\r\n/g, "\n").split("\n");
+// A line that is an HTML comment alone (the markers around the parts a
+// script writes) is no part of the guide's text.
+const lines = readFileSync(source, "utf8").replace(/\r\n/g, "\n").split("\n")
+  .filter((line) => !/^\s*<!--.*-->\s*$/.test(line));
 const out = [];
 let title = "Operations Tutors";
 let i = 0;

@@ -364,6 +364,9 @@ test("around the screen: the title, the students' guide, Save session, and no sc
   const guide = await browser.newPage();
   await guide.goto(`${server.url}guide.html`);
   assert.equal(await guide.$eval("h1", (heading) => heading.textContent), "Operations Tutors: a guide for students");
+  // The guide's text alone: none of the markers around its written parts.
+  const text = await guide.$eval("body", (body) => body.textContent);
+  assert.ok(!text.includes("<!--") && !text.includes("-->"), text);
   await guide.close();
   await noErrors(page);
 });
