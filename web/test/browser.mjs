@@ -6,6 +6,7 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { extname, join, normalize } from "node:path";
 import process from "node:process";
+import { after, before as beforeAll } from "node:test";
 import { gzipSync } from "node:zlib";
 import puppeteer from "puppeteer-core";
 
@@ -83,6 +84,22 @@ export async function serve(folder, { headers = {}, overrides = {}, delay = () =
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close(), requested };
+}
+
+// One browser and one server of the page for all the tests of a file:
+// started before the first test, closed after the last; `browser` and
+// `server` are set once the tests run.
+export function browserAndServer() {
+  const shared = { browser: undefined, server: undefined };
+  beforeAll(async () => {
+    shared.browser = await launch();
+    shared.server = await serve(pageFolder);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    shared.server?.close();
+  });
+  return shared;
 }
 
 // The 24 lines the terminal shows (trailing blanks dropped) and the

@@ -9,22 +9,15 @@
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/keyboards.test.mjs
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { browserName, expectedScreens, launch, open, pageFolder, serve, waitForLine, waitForScreen } from "./browser.mjs";
+import { test } from "node:test";
+import {
+  browserAndServer, browserName, expectedScreens, open, waitForLine,
+  waitForScreen,
+} from "./browser.mjs";
 
 const screens = expectedScreens();
 const cdp = browserName === "chromium";
-let browser;
-let server;
-
-before(async () => {
-  browser = await launch();
-  server = await serve(pageFolder);
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = browserAndServer();
 
 const key = (client, type) => client.send("Input.dispatchKeyEvent", {
   type, key: "Unidentified", code: "", windowsVirtualKeyCode: 229, nativeVirtualKeyCode: 229,
@@ -62,7 +55,7 @@ const ways = {
 
 for (const [way, type] of Object.entries(ways)) {
   test(`the menu, both tutors and the menu again, typed as ${way}`, { skip: !cdp && "CDP is Chromium's" }, async () => {
-    const page = await open(browser, server.url);
+    const page = await open(shared.browser, shared.server.url);
     const client = await page.createCDPSession();
     for (const step of screens.loop) {
       await waitForScreen(page, step.screen, step.cursor);
@@ -74,7 +67,7 @@ for (const [way, type] of Object.entries(ways)) {
 }
 
 test("a composition shows where the cursor is, and is typed only once it is committed", { skip: !cdp && "CDP is Chromium's" }, async () => {
-  const page = await open(browser, `${server.url}?run=qstar`);
+  const page = await open(shared.browser, `${shared.server.url}?run=qstar`);
   const client = await page.createCDPSession();
   // qstar's session refuses "abc" before it takes 5200.
   for (const step of screens.qstar) {
@@ -95,7 +88,7 @@ test("a composition shows where the cursor is, and is typed only once it is comm
 });
 
 test("the menu, both tutors and the menu again, each character inserted with no key by the browser", async () => {
-  const page = await open(browser, server.url);
+  const page = await open(shared.browser, shared.server.url);
   for (const step of screens.loop) {
     await waitForScreen(page, step.screen, step.cursor);
     for (const c of `${step.answer}\n`) await page.keyboard.sendCharacter(c);

@@ -7,26 +7,16 @@
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/layout.test.mjs
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import {
-  browserName, expectedScreens, launch, open, pageFolder, serve, show, typeLine,
+  browserAndServer, browserName, expectedScreens, open, show, typeLine,
   waitForLine, waitForScreen,
 } from "./browser.mjs";
 
 const screens = expectedScreens();
 // Chromium can stand for a touch screen; Firefox's driver takes the size.
 const touch = browserName === "chromium";
-let browser;
-let server;
-
-before(async () => {
-  browser = await launch();
-  server = await serve(pageFolder);
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = browserAndServer();
 
 // What of the screen is in view: the font size drawn, the cursor's cell
 // and the question's last characters before it, and whether the whole
@@ -63,7 +53,7 @@ for (const [what, viewport, whole] of [
   const mobile = touch && !whole;
   test(`on ${what} (${viewport.width}x${viewport.height}) the text is 12px or more${
     whole ? ", the whole screen shows" : ", and the question and the cursor stay in view"}`, async () => {
-    const page = await open(browser, server.url, {
+    const page = await open(shared.browser, shared.server.url, {
       viewport: { ...viewport, isMobile: mobile, hasTouch: mobile },
     });
     // Every step of a whole session, each checked where it asks.
@@ -83,7 +73,7 @@ for (const [what, viewport, whole] of [
 }
 
 test("on a touch screen, keys give Enter, Ctrl-D and Ctrl-C", async () => {
-  const page = await open(browser, `${server.url}?run=qstar`, {
+  const page = await open(shared.browser, `${shared.server.url}?run=qstar`, {
     viewport: { width: 390, height: 844, isMobile: touch, hasTouch: touch },
   });
   await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);

@@ -12,24 +12,16 @@ import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { after, before, test } from "node:test";
+import { before, test } from "node:test";
 import process from "node:process";
-import { control, launch, open, pageFolder, serve, show, waitForScreen } from "./browser.mjs";
+import { browserAndServer, control, open, show, waitForScreen } from "./browser.mjs";
 
 const native = process.env.TUTORS_NATIVE ||
   join(dirname(dirname(process.env.TUTORS_SCREENS || ".")), "bin", "tutors");
-let browser;
-let server;
-
-before(async () => {
+before(() => {
   assert.ok(existsSync(native), `no native menu at ${native} (TUTORS_NATIVE names it)`);
-  browser = await launch();
-  server = await serve(pageFolder);
 });
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = browserAndServer();
 
 // A key is tmux's name for it, and what the page's browser presses.
 const keys = {
@@ -101,7 +93,7 @@ function nativeScreens(row) {
 for (const [name, ...row] of rows) {
   test(`as on Linux: ${name}`, async () => {
     const [asked, expected] = nativeScreens(row);
-    const page = await open(browser, server.url);
+    const page = await open(shared.browser, shared.server.url);
     await waitForScreen(page, asked.lines, asked.cursor);
     for (const item of row) {
       if (item in keys) await keys[item](page);

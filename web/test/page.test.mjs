@@ -11,27 +11,17 @@ import assert from "node:assert/strict";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
+import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 import process from "node:process";
 import {
-  control, expectedScreens, launch, open, pageFolder, screen,
-  serve, show, typeLine, waitForLine, waitForScreen,
+  browserAndServer, control, expectedScreens, open, pageFolder, screen, serve,
+  show, typeLine, waitForLine, waitForScreen,
 } from "./browser.mjs";
 
 const screens = expectedScreens();
 const kMenuEnded = "The menu has ended. Press Enter to start it again.";
-let browser;
-let server;
-
-before(async () => {
-  browser = await launch();
-  server = await serve(pageFolder);
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = browserAndServer();
 
 // Answers `steps` in turn, each once its screen and cursor are shown.
 async function answerAll(page, steps, typeAnswer = typeLine) {
@@ -57,7 +47,7 @@ async function noErrors(page) {
 }
 
 test("the menu starts each tutor, each hand-over brings it back, and it offers to start again", async () => {
-  const page = await open(browser, server.url);
+  const page = await open(shared.browser, shared.server.url);
   await menuShown(page);
   await screenshot(page, "menu");
   const loop = screens.loop;
@@ -79,12 +69,12 @@ test("the menu starts each tutor, each hand-over brings it back, and it offers t
 });
 
 for (const [name, where, url] of [
-  ["qstar", "a web server", () => `${server.url}?run=qstar`],
+  ["qstar", "a web server", () => `${shared.server.url}?run=qstar`],
   // The page opened as a file, as a student opens the zip's.
   ["buildbuy", "file://", () => `${pathToFileURL(join(pageFolder, "index.html"))}?run=buildbuy`],
 ]) {
   test(`?run=${name} from ${where} starts ${name}: every screen, then its hand-over starts the menu`, async () => {
-    const page = await open(browser, url());
+    const page = await open(shared.browser, url());
     await answerAll(page, screens[name]);
     await menuShown(page);
     assert.deepEqual(page.errors, []);
@@ -99,7 +89,7 @@ for (const [name, where, url] of [
 }
 
 test("?run= with a name the page does not have says so, shown harmless, and Enter starts the menu", async () => {
-  const page = await open(browser, `${server.url}?run=${encodeURIComponent("qstar\x1b[2J")}`);
+  const page = await open(shared.browser, `${shared.server.url}?run=${encodeURIComponent("qstar\x1b[2J")}`);
   const shown = await waitForLine(page, "There is no tutor called qstar^[[2J.");
   assert.equal(shown.lines[shown.lines.indexOf("There is no tutor called qstar^[[2J.") + 1],
                "Press Enter to start the menu.");
@@ -109,7 +99,7 @@ test("?run= with a name the page does not have says so, shown harmless, and Ente
 });
 
 test("Backspace, Ctrl-U and Ctrl-W edit the line; Tab moves to a tab stop; control characters echo in caret form", async () => {
-  const page = await open(browser, server.url);
+  const page = await open(shared.browser, shared.server.url);
   const [first, second, third] = screens.menu;
   await waitForScreen(page, first.screen, first.cursor);
   await page.keyboard.type("12 ab");
@@ -139,7 +129,7 @@ test("Backspace, Ctrl-U and Ctrl-W edit the line; Tab moves to a tab stop; contr
 });
 
 test("lines typed ahead wait for their reads, across a hand-over too, and pasted lines go in one by one", async () => {
-  const page = await open(browser, server.url);
+  const page = await open(shared.browser, shared.server.url);
   const loop = screens.loop;
   await menuShown(page);
   // The choice, three pages and a whole problem's answers, typed before
@@ -169,7 +159,7 @@ test("lines typed ahead wait for their reads, across a hand-over too, and pasted
 });
 
 test("Ctrl-D ends a tutor, after text it hands over the line so far, and it ends the menu; Enter starts it again", async () => {
-  const page = await open(browser, `${server.url}?run=buildbuy`);
+  const page = await open(shared.browser, `${shared.server.url}?run=buildbuy`);
   const [pause, fixed] = screens.buildbuy;
   await waitForScreen(page, pause.screen, pause.cursor);
   await typeLine(page, "");
@@ -192,7 +182,7 @@ test("Ctrl-D ends a tutor, after text it hands over the line so far, and it ends
 });
 
 test("Ctrl-C ends a tutor; at the menu it ends the menu; with a selection it copies, as Ctrl-Shift-C does", async () => {
-  const page = await open(browser, `${server.url}?run=qstar`);
+  const page = await open(shared.browser, `${shared.server.url}?run=qstar`);
   await waitForScreen(page, screens.qstar[0].screen, screens.qstar[0].cursor);
   // What was typed on the line goes with the interrupt.
   await page.keyboard.type("abc");
@@ -230,7 +220,7 @@ test("Ctrl-C ends a tutor; at the menu it ends the menu; with a selection it cop
 });
 
 test("after Q a line starts the menu again, and a line with text is its first answer, typed ahead or not", async () => {
-  const page = await open(browser, server.url);
+  const page = await open(shared.browser, shared.server.url);
   const [, second] = screens.menu;
   await menuShown(page);
   await page.keyboard.type("Q\n7\n");
@@ -266,7 +256,7 @@ function module({ types = [[[], []]], imports = [], type = 0, code }) {
 async function inPlaceOfQstar(bytes) {
   const script = `(globalThis.tutorsModules = globalThis.tutorsModules || {}).qstar = "${bytes.toString("base64")}";`;
   const standIn = await serve(pageFolder, { overrides: { "qstar.wasm.js": script } });
-  const page = await open(browser, `${standIn.url}?run=qstar`);
+  const page = await open(shared.browser, `${standIn.url}?run=qstar`);
   page.on("close", () => standIn.close());
   return page;
 }
@@ -312,7 +302,7 @@ test("the menu's first screen comes in the page itself, drawn by the menu, and a
   // Over a slow network the scripts come late; the screen is there
   // before them, and what is typed meanwhile is kept.
   const slow = await serve(pageFolder, { delay: (name) => (name.endsWith(".js") ? 1500 : 0) });
-  const page = await browser.newPage();
+  const page = await shared.browser.newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(String(error)));
   await page.setViewport({ width: 1024, height: 768 });
@@ -330,7 +320,7 @@ test("the menu's first screen comes in the page itself, drawn by the menu, and a
 });
 
 test("a screen reader is told each new screen, and what each answer brought", async () => {
-  const page = await open(browser, server.url);
+  const page = await open(shared.browser, shared.server.url);
   await menuShown(page);
   const spoken = () => page.evaluate(() => document.getElementById("spoken").textContent);
   const menu = screens.menu[0].screen.join("\n").trim();
@@ -345,7 +335,7 @@ test("a screen reader is told each new screen, and what each answer brought", as
 });
 
 test("around the screen: the title, the students' guide, Save session, and no scrollbar on a desktop", async () => {
-  const page = await open(browser, server.url);
+  const page = await open(shared.browser, shared.server.url);
   await menuShown(page);
   assert.equal(await page.title(), "Operations Tutors");
   const found = await page.evaluate(() => ({
@@ -361,8 +351,8 @@ test("around the screen: the title, the students' guide, Save session, and no sc
       .length,
   }));
   assert.deepEqual(found, { guide: "Students' guide", save: true, scrolls: [], scrollbars: 0 });
-  const guide = await browser.newPage();
-  await guide.goto(`${server.url}guide.html`);
+  const guide = await shared.browser.newPage();
+  await guide.goto(`${shared.server.url}guide.html`);
   assert.equal(await guide.$eval("h1", (heading) => heading.textContent), "Operations Tutors: a guide for students");
   // The guide's text alone: none of the markers around its written parts.
   const text = await guide.$eval("body", (body) => body.textContent);
@@ -373,11 +363,11 @@ test("around the screen: the title, the students' guide, Save session, and no sc
 
 test("Save session downloads every screen of the session in order, as a TERM=dumb terminal records it", async () => {
   const folder = mkdtempSync(join(tmpdir(), "tutors-saved-"));
-  const context = await browser.createBrowserContext({
+  const context = await shared.browser.createBrowserContext({
     downloadBehavior: { policy: "allow", downloadPath: folder },
   });
   try {
-    const page = await open(context, server.url);
+    const page = await open(context, shared.server.url);
     // The loop, up to the menu's last question.
     const loop = screens.loop;
     await answerAll(page, loop.slice(0, -1));
@@ -402,11 +392,11 @@ test("Save session downloads every screen of the session in order, as a TERM=dum
 });
 
 test("closing the page with answers not saved asks first; after Save session it does not", async () => {
-  const context = await browser.createBrowserContext({ downloadBehavior: { policy: "deny" } });
+  const context = await shared.browser.createBrowserContext({ downloadBehavior: { policy: "deny" } });
   try {
     const asked = [];
     for (const saved of [false, true]) {
-      const page = await open(context, server.url);
+      const page = await open(context, shared.server.url);
       page.on("dialog", async (dialog) => {
         asked.push([saved, dialog.type()]);
         await dialog.accept();
