@@ -92,16 +92,19 @@ size_t find_line(const std::string& shown, const std::string& line,
 }
 
 // Runs `program` with standard input from a file of `answers`, as a
-// teacher re-runs a student's answers; with `only_on_path` PATH is that
-// folder alone, with no stand-in menu.
+// teacher re-runs a student's answers (`tutors < answers.txt`), or through
+// a pipe in one piece (`cat answers.txt | tutors`); with `only_on_path`
+// PATH is that folder alone, with no stand-in menu.
 Result run_answers(const std::string& program, const std::string& answers,
-                   const std::string& only_on_path = "") {
+                   const std::string& only_on_path = "",
+                   Input mode = Input::kPath) {
   const ScratchFolder scratch;
   const std::string path = scratch.path() + "/answers.txt";
   write_file(path, answers);
   Session session;
-  session.input_mode = Input::kPath;
+  session.input_mode = mode;
   session.input_path = path;
+  if (mode == Input::kPipe) session.input = {{answers}};
   session.path_first = only_on_path;
   session.path_only = !only_on_path.empty();
   return testing_support::run(program, session);
@@ -119,6 +122,13 @@ TEST(TeachersGuide, AnswerKeyIsWhatTheProgramsShow) {
     ASSERT_TRUE(i + 1 < blocks.size() && blocks[i + 1].info == "results")
         << "an answers block with no results block after it";
     const Result result = run_answers(program_path("tutors"), blocks[i].text);
+    // Through a pipe, each program reads no further than its own answers,
+    // so the same session shows the same screens.
+    EXPECT_EQ(
+        run_answers(program_path("tutors"), blocks[i].text, "", Input::kPipe)
+            .out,
+        result.out)
+        << "through a pipe";
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.err, "");
