@@ -4,6 +4,9 @@
 #ifndef BUILDBUY_BUILDBUY_SESSIONS_H_
 #define BUILDBUY_BUILDBUY_SESSIONS_H_
 
+#include <optional>
+#include <string>
+
 #include "buildbuy/buildbuy_test_screens.h"
 #include "testing/session_script.h"
 
@@ -32,31 +35,29 @@ inline testing_support::Scripts scripts() {
                 kNoLevelVerdict + repeat_question(a[18]);
        }});
 
-  // The textbook case: a break-even of 100, to the hand-over.
-  scripts.sessions.push_back({"one_problem",
-                              {pause(), number("1000"), number("5"),
-                               number("15"), reply("N"), reply("N")},
-                              [](const Answers& a) {
-                                return kPage + a[0] + "\n" +
-                                       data_screen(a[1], a[2], a[3]) +
-                                       change_question(a[4]) +
-                                       usage_verdict(" 100 ") +
-                                       repeat_question(a[5]);
-                              }});
-
+  // One problem with a usage verdict, to the hand-over.
+  const auto usage_problem = [](const char* name, const char* fixed,
+                                const char* variable, const char* price,
+                                const std::string& break_even,
+                                std::optional<size_t> picture) {
+    return SessionScript(
+        name,
+        {pause(), number(fixed), number(variable), number(price), reply("N"),
+         reply("N")},
+        [break_even](const Answers& a) {
+          return kPage + a[0] + "\n" + data_screen(a[1], a[2], a[3]) +
+                 change_question(a[4]) + usage_verdict(break_even) +
+                 repeat_question(a[5]);
+        },
+        picture);
+  };
+  // The textbook case: a break-even of 100.
+  scripts.sessions.push_back(
+      usage_problem("one_problem", "1000", "5", "15", " 100 ", std::nullopt));
   // The README's picture: 5000 over 5.5 - 3 is a break-even of 2000, drawn
   // at the repeat question below it.
-  scripts.sessions.push_back({"picture",
-                              {pause(), number("5000"), number("3"),
-                               number("5.5"), reply("N"), reply("N")},
-                              [](const Answers& a) {
-                                return kPage + a[0] + "\n" +
-                                       data_screen(a[1], a[2], a[3]) +
-                                       change_question(a[4]) +
-                                       usage_verdict(" 2000 ") +
-                                       repeat_question(a[5]);
-                              },
-                              5});
+  scripts.sessions.push_back(
+      usage_problem("picture", "5000", "3", "5.5", " 2000 ", 5));
 
   // The usage verdict shows the break-even twice.
   const std::string break_even = "<break-even>";
