@@ -36,6 +36,9 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
   //   started()         it was made, and runs;
   //   fail(stage, error)  it could not be made ("load") or stopped on an
   //                     error ("run").
+  // A host may also have system(memory, shim): the WASI calls that take the
+  // place of the shim's own (which it gets as `shim`), given a function
+  // that returns the module's memory's buffer (wasi_files.js makes them).
   function runProgram(instantiate, programs, host) {
     let exports = null;
     let next = null; // the program to start once this one has ended
@@ -95,19 +98,24 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
         throw new Exit(status);
       },
     };
+    // Whatever else the C library asks for is not there, as on a system
+    // without it.
+    const shim = new Proxy(wasi, {
+      get: (target, name) => target[name] || (() => kNosys),
+    });
+    const own = host.system ? host.system(() => exports.memory.buffer, shim) : {};
     const imports = {
       tutors,
-      // Whatever else the C library asks for is not there, as on a system
-      // without it.
-      wasi_snapshot_preview1: new Proxy(wasi, {
-        get: (target, name) => target[name] || (() => kNosys),
+      wasi_snapshot_preview1: new Proxy(own, {
+        get: (target, name) => target[name] || shim[name],
       }),
     };
     // Runs the module until it waits for a line or ends.
     const step = () => {
       try {
         exports._start();
-        if (exports.asyncify_get_state() === Asyncify.unwinding) {
+        // (A module that never waits for a line may have no asyncify.)
+        if (exports.asyncify_get_state && exports.asyncify_get_state() === Asyncify.unwinding) {
           exports.asyncify_stop_unwind();
           return;
         }
