@@ -13,7 +13,7 @@
 //   [TUTORS_BROWSER=firefox] node --test web/test/check.test.mjs
 //
 // The native programs are BUILD/bin's (BUILD from TUTORS_SCREENS), or
-// TUTORS_NATIVE's.
+// those beside TUTORS_NATIVE (the native menu, BUILD/bin/tutors).
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -25,8 +25,8 @@ import { pathToFileURL } from "node:url";
 import { browserName, expectedScreens, launch, pageFolder, serve } from "./browser.mjs";
 
 const screens = expectedScreens();
-const native = process.env.TUTORS_NATIVE ||
-  join(dirname(dirname(resolve(process.env.TUTORS_SCREENS))), "bin");
+const native = process.env.TUTORS_NATIVE ? dirname(resolve(process.env.TUTORS_NATIVE))
+  : join(dirname(dirname(resolve(process.env.TUTORS_SCREENS))), "bin");
 
 // ---- The hand-ins ----------------------------------------------------------
 const folder = mkdtempSync(join(tmpdir(), "tutors-check-web-"));
