@@ -221,12 +221,19 @@ for (const name of programs) {
 }
 const common = ["index.html", "xterm.css", "xterm.js", "line_discipline.js", "program.js",
                 "program_host.js", "tutors.js"];
-const whole = sizes(pageFolder, [...common, ...programs.map((name) => `${name}.wasm.js`)]);
+// The teacher's check (check.html) is a page of its own, which alone
+// loads tutors-check's module.
+const checker = "tutors-check";
+const check = sizes(pageFolder, ["check.html", "program.js", "wasi_files.js", "check.js", `${checker}.wasm.js`]);
+console.log(`check.html, the teacher's check ${kib(check.raw)} ${kib(check.gzipped)}` +
+            ` (as JavaScript: ${kib(sizes(pageFolder, [`${checker}.asm.js`]).gzipped)} for its program)`);
+const pagePrograms = programs.filter((name) => name !== checker);
+const whole = sizes(pageFolder, [...common, ...pagePrograms.map((name) => `${name}.wasm.js`)]);
 console.log(`whole page        ${kib(whole.raw).padStart(7)} ${kib(whole.gzipped).padStart(7)}` +
             `   goal: at most 200 gzipped ${met(whole.gzipped <= 200 * 1024)}`);
 // Under a policy that allows no WebAssembly the menu's module comes as
 // the page's file says, unused, and each program as JavaScript besides.
-const policed = sizes(pageFolder, [...common, "tutors.wasm.js", ...programs.map((name) => `${name}.asm.js`)]);
+const policed = sizes(pageFolder, [...common, "tutors.wasm.js", ...pagePrograms.map((name) => `${name}.asm.js`)]);
 console.log(`under script-src 'self' ${kib(policed.raw).padStart(7)} ${kib(policed.gzipped).padStart(7)}` +
             "   (each program as JavaScript)");
 const first = sizes(pageFolder, ["index.html"]);

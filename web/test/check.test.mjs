@@ -87,7 +87,7 @@ const sorted = (names) => [...names].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0)
 const nativeCheck = (args) => {
   const run = spawnSync(join(native, "tutors-check"), args, { cwd: handIns });
   assert.ok(run.status === 0 || run.status === 1, `tutors-check ${args.join(" ")}: status ${run.status}: ${run.stderr}`);
-  return run.stdout;
+  return run;
 };
 
 // ---- The page --------------------------------------------------------------
@@ -159,10 +159,12 @@ async function pick(page, names, key) {
 // The page's report and CSV are the native checker's, byte for byte.
 function sameAsNative(got, names, options = []) {
   const args = [...options, "--", ...sorted(names)];
-  assert.equal(got.report, nativeCheck(args).toString("utf8"));
-  assert.equal(got.errors, "");
-  assert.ok(got.csv.equals(nativeCheck([...options, "--csv", ...args.slice(options.length)])),
-            `the CSV differs from tutors-check --csv:\n${got.csv}`);
+  const report = nativeCheck(args);
+  assert.equal(got.report, report.stdout.toString("utf8"));
+  // What it says on standard error shows beside the report.
+  assert.equal(got.errors, report.stderr.toString("utf8"));
+  const csv = nativeCheck([...options, "--csv", ...args.slice(options.length)]).stdout;
+  assert.ok(got.csv.equals(csv), `the CSV differs from tutors-check --csv:\n${got.csv}\nnot\n${csv}`);
   assert.match(got.csvName, /^tutors-check-\d{4}-\d\d-\d\d-\d{4}\.csv$/);
 }
 
