@@ -36,9 +36,11 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
   //   started()         it was made, and runs;
   //   fail(stage, error)  it could not be made ("load") or stopped on an
   //                     error ("run").
-  // A host may also have system(memory, shim): the WASI calls that take the
-  // place of the shim's own (which it gets as `shim`), given a function
-  // that returns the module's memory's buffer (wasi_files.js makes them).
+  // A host may also have `name`, the program's name (its argv[0]), and
+  // `args`, its arguments after it (none by default), and system(memory,
+  // shim): the WASI calls that take the place of the shim's own (which it
+  // gets as `shim`), given a function that returns the module's memory's
+  // buffer (wasi_files.js makes them).
   function runProgram(instantiate, programs, host) {
     let exports = null;
     let next = null; // the program to start once this one has ended
@@ -75,7 +77,23 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
         return 1;
       },
     };
+    const argv = [host.name || "program", ...(host.args || [])]
+      .map((arg) => new TextEncoder().encode(`${arg}\0`));
     const wasi = {
+      args_sizes_get(count, size) {
+        view().setUint32(count, argv.length, true);
+        view().setUint32(size, argv.reduce((sum, arg) => sum + arg.length, 0), true);
+        return 0;
+      },
+      args_get(pointers, strings) {
+        let at = strings;
+        argv.forEach((arg, i) => {
+          view().setUint32(pointers + 4 * i, at, true);
+          memory().set(arg, at);
+          at += arg.length;
+        });
+        return 0;
+      },
       fd_write(fd, iovs, count, written) {
         if (fd !== 1 && fd !== 2) return kBadf;
         let total = 0;
@@ -165,6 +183,7 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
         : (imports) => WebAssembly.instantiate(data.module, imports)
           .then((made) => (made.instance || made).exports);
       program = runProgram(instantiate, data.programs, {
+        name: data.name,
         write: (fd, bytes) => post({ type: "write", fd, bytes }, [bytes.buffer]),
         read: (size) => post({ type: "read", size }),
         exit: (status, next) => post({ type: "exit", status, next }),

@@ -1,20 +1,19 @@
-// A WASI command's arguments and a folder of files held in memory, for a
-// program the page runs over files it was given (the teacher's check, over
-// the hand-ins picked or dropped on check.html): the folder is preopened as
-// the current folder ("."), read-only, each file at its own name. Nothing
-// is read from or written to anywhere else; standard input is empty.
+// A folder of files held in memory, for a WASI command the page runs over
+// files it was given (the teacher's check, over the hand-ins picked or
+// dropped on check.html): the folder is preopened as the current folder
+// ("."), read-only, each file at its own name. Nothing is read from or
+// written to anywhere else; standard input is empty.
 //
-// tutorsWasiFiles({ args, files }) gives, for program.js's runProgram (its
-// host's `system`), a function of the module's memory that returns the
-// WASI calls it adds to the shim's own (which it falls back on for the
-// standard descriptors). `args` are the program's arguments after its
-// name; `files` maps each name to its bytes (a Uint8Array), to "folder"
-// (a folder dropped on the page, which opens and cannot be read, as on
-// disk), or to the WASI error a read of it meets (a file the browser could
-// not read).
+// tutorsWasiFiles(files) gives, for program.js's runProgram (its host's
+// `system`), a function of the module's memory that returns the WASI calls
+// it adds to the shim's own (which it falls back on for the standard
+// descriptors). `files` maps each name to its bytes (a Uint8Array), to
+// "folder" (a folder dropped on the page, which opens and cannot be read,
+// as on disk), or to the WASI error a read of it meets (a file the browser
+// could not read).
 "use strict";
 
-globalThis.tutorsWasiFiles = function tutorsWasiFiles({ program, args, files }) {
+globalThis.tutorsWasiFiles = function tutorsWasiFiles(files) {
   // WASI's numbers (wasi/api.h).
   const kAccess = 2;
   const kBadf = 8;
@@ -32,8 +31,6 @@ globalThis.tutorsWasiFiles = function tutorsWasiFiles({ program, args, files }) 
   const kAllRights = (1n << 29n) - 1n;
   const kFolderFd = 3;
 
-  const encoder = new TextEncoder();
-  const argv = [program, ...args].map((text) => encoder.encode(`${text}\0`));
   const folder = { kind: "folder" };
   const entries = new Map();
   for (const [name, what] of Object.entries(files)) {
@@ -71,20 +68,6 @@ globalThis.tutorsWasiFiles = function tutorsWasiFiles({ program, args, files }) 
     const wide = (values) => (values.length === 1 ? BigInt(values[0])
       : BigInt(values[0] >>> 0) | (BigInt(values[1] >>> 0) << 32n));
     return {
-      args_sizes_get(count, size) {
-        view().setUint32(count, argv.length, true);
-        view().setUint32(size, argv.reduce((sum, arg) => sum + arg.length, 0), true);
-        return 0;
-      },
-      args_get(pointers, strings) {
-        let at = strings;
-        argv.forEach((arg, i) => {
-          view().setUint32(pointers + 4 * i, at, true);
-          bytes().set(arg, at);
-          at += arg.length;
-        });
-        return 0;
-      },
       environ_sizes_get(count, size) {
         view().setUint32(count, 0, true);
         view().setUint32(size, 0, true);
@@ -205,8 +188,8 @@ globalThis.tutorsWasiFiles = function tutorsWasiFiles({ program, args, files }) 
 };
 
 // Runs the command whose exports `instantiate(imports)` gives (a promise,
-// or the exports themselves) once, by program.js's runProgram, with
-// { program, args, files } as above. Resolves to its exit status and what
+// or the exports themselves) once, by program.js's runProgram: `program`
+// its name, `args` its arguments after it, `files` its folder as above. Resolves to its exit status and what
 // it wrote, { status, output, errors } (standard output and error, bytes);
 // rejects where it could not be made or stopped on an error.
 globalThis.tutorsRunCommand = function tutorsRunCommand(instantiate, { program, args, files }) {
@@ -222,7 +205,9 @@ globalThis.tutorsRunCommand = function tutorsRunCommand(instantiate, { program, 
   };
   return new Promise((resolve, reject) => {
     globalThis.tutorsProgram(globalThis)(instantiate, [], {
-      system: globalThis.tutorsWasiFiles({ program, args, files }),
+      name: program,
+      args,
+      system: globalThis.tutorsWasiFiles(files),
       write: (fd, bytes) => written[fd].push(bytes),
       read: () => reject(new Error(`${program} asked for a line`)),
       exit: (status) => resolve({ status, output: joined(written[1]), errors: joined(written[2]) }),
