@@ -238,11 +238,11 @@ test("the page loads its own files alone, and sends nothing when it checks", asy
     const page = await openCheck(`${site.url}check.html`);
     await page.waitForFunction(() => globalThis.tutorsModules && globalThis.tutorsModules["tutors-check"]);
     const loaded = [...site.requested];
-    assert.deepEqual(loaded.filter((name) => name !== "favicon.ico").sort(),
+    assert.deepEqual([...loaded].sort(),
                      ["check.html", "check.js", "program.js", "tutors-check.wasm.js", "wasi_files.js"]);
     await pick(page, genuineNames);
     await result(page);
-    assert.deepEqual(site.requested.filter((name) => name !== "favicon.ico"), loaded.filter((name) => name !== "favicon.ico"));
+    assert.deepEqual(site.requested, loaded);
     // The page's own policy refuses any request a script might make.
     const sent = await page.evaluate(() => fetch("check.js", { method: "POST", body: "x" }).then(() => true, () => false));
     assert.equal(sent, false, "the page could send a request");
