@@ -150,7 +150,15 @@
     }
   };
 
+  // The same files picked again (changed since, or after a drop) are
+  // checked again: the control forgets them as it opens, which a browser
+  // would otherwise take for no change. A pick cancelled leaves the last
+  // check as it was.
+  filesInput.addEventListener("click", () => {
+    filesInput.value = "";
+  });
   filesInput.addEventListener("change", () => {
+    if (filesInput.files.length === 0) return;
     handIns = [...filesInput.files].map((file) => ({ name: file.name, file }));
     check();
   });

@@ -221,6 +221,27 @@ test("hand-ins dropped on the page, two of one name among them, are checked as p
   await page.close();
 });
 
+// (Firefox's driver opens no file chooser.)
+test("the same file picked again, changed since, is checked again", { skip: browserName !== "chromium" }, async () => {
+  const page = await openCheck(`${server.url}check.html`);
+  const name = "again.txt";
+  const chooseFile = async () => {
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#files")]);
+    await chooser.accept([join(handIns, name)]);
+    return result(page);
+  };
+  writeFileSync(join(handIns, name), loopSession);
+  sameAsNative(await chooseFile(), [name]);
+  writeFileSync(join(handIns, name), edited);
+  await page.evaluate(() => {
+    document.getElementById("status").textContent = "";
+  });
+  const again = await chooseFile();
+  sameAsNative(again, [name]);
+  assert.match(again.status, /not every one is genuine/);
+  await page.close();
+});
+
 test("from file://: the same report and CSV, and the page may fetch nothing", async () => {
   const page = await openCheck(pathToFileURL(join(pageFolder, "check.html")).href);
   const names = ["loop-session.txt", "edited.txt", "cut-short.txt", "binary.bin"];
