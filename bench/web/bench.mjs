@@ -266,3 +266,49 @@ console.log(`${"".padEnd(40)} ${"page".padStart(9)} ${"plain".padStart(9)}`);
 const [slow, plain] = row("navigation to the menu's screen painted", (r) => r.painted, "ms", ["slowPage", "slowPlain"]);
 row("navigation to the page taking answers", (r) => r.first, "ms", ["slowPage", null]);
 console.log(`menu readable: ${(slow / plain).toFixed(2)} times the plain page's (goal: at most 1.5)`);
+
+// The teacher's check (check.html): 30 hand-ins dropped on it (each the
+// loop's answers, which the checker takes as the session they make) to
+// the report and the CSV both made, as WebAssembly and, under a policy
+// that allows no WebAssembly, as JavaScript; on this CPU and on one six
+// times slower (a low-end Chromebook).
+const kHandIns = 30;
+async function checkRun(url, slower) {
+  const browser = await launch();
+  try {
+    const tab = await browser.newPage();
+    await tab.goto(url);
+    await tab.waitForFunction(() => document.getElementById("files") !== null);
+    if (slower) await tab.emulateCPUThrottling(6);
+    const times = [];
+    for (let i = 0; i < repeats; ++i) {
+      times.push(await tab.evaluate((text, count) => new Promise((resolve) => {
+        const status = document.getElementById("status");
+        status.textContent = "";
+        const transfer = new DataTransfer();
+        for (let n = 0; n < count; ++n) transfer.items.add(new File([text], `hand-in-${n}.txt`));
+        const start = performance.now();
+        new MutationObserver((changes, observer) => {
+          if (status.textContent.startsWith("Checked")) {
+            observer.disconnect();
+            resolve(performance.now() - start);
+          }
+        }).observe(status, { childList: true, characterData: true, subtree: true });
+        document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }), `${answers.join("\n")}\nQ\n`, kHandIns));
+    }
+    return median(times);
+  } finally {
+    await browser.close();
+  }
+}
+console.log(`== check.html: ${kHandIns} hand-ins to the report and the CSV, medians of ${repeats} runs`);
+for (const [what, headers] of [["as WebAssembly", {}], ["as JavaScript (script-src 'self')", { "Content-Security-Policy": "script-src 'self'" }]]) {
+  const site = await serve(pageFolder, { gzip: true, headers });
+  for (const slower of [false, true]) {
+    const time = await checkRun(`${site.url}check.html`, slower);
+    console.log(`${what}${slower ? ", CPU 6 times slower" : ""}`.padEnd(48) +
+                `${time.toFixed(0).padStart(6)} ms, ${(kHandIns / (time / 1000)).toFixed(0)} hand-ins a second`);
+  }
+  site.close();
+}
