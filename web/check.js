@@ -135,7 +135,7 @@
       show(report, decode(text.output));
       show(errors, decode(text.errors));
       if (text.status === 2) {
-        status.textContent = `The check could not be run on ${count} (see above).`;
+        status.textContent = "The check could not be run: see below.";
         return;
       }
       csv = table.output;

@@ -80,6 +80,8 @@ for (const [name, bytes] of Object.entries(files)) writeFileSync(join(handIns, n
 // The answer key: the problems of the loop, as an answers file; beside the
 // hand-ins, so that the native checker names it as the page does.
 writeFileSync(join(handIns, "key.txt"), loop);
+// A key that is no key: no problem is worked in it.
+writeFileSync(join(handIns, "no-key.txt"), "hello\n");
 
 // The names as the page gives them to the checker: code point by code point.
 const sorted = (names) => [...names].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
@@ -198,6 +200,25 @@ test("with an answer key: the report and the CSV are tutors-check --key's", asyn
   await pick(page, names, "key.txt");
   const got = await result(page);
   sameAsNative(got, names, ["--key", "key.txt"]);
+  await page.close();
+});
+
+test("with a key that is no key: what tutors-check says on standard error, no report and no CSV", async () => {
+  const page = await openCheck(`${server.url}check.html`);
+  await pick(page, ["loop-session.txt"], "no-key.txt");
+  await page.waitForFunction(() => /^The check/.test(document.getElementById("status").textContent));
+  const run = spawnSync(join(native, "tutors-check"), ["--key", "no-key.txt", "--", "loop-session.txt"], { cwd: handIns });
+  assert.equal(run.status, 2);
+  const shown = await page.evaluate(() => ({
+    errors: document.getElementById("errors").textContent,
+    report: document.getElementById("report").textContent,
+    status: document.getElementById("status").textContent,
+    csv: document.getElementById("csv").disabled,
+  }));
+  assert.deepEqual(shown, {
+    errors: run.stderr.toString(), report: run.stdout.toString(),
+    status: "The check could not be run: see below.", csv: true,
+  });
   await page.close();
 });
 
