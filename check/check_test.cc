@@ -32,8 +32,11 @@ namespace {
 
 using check::FileReport;
 
+// A file of this test's own, so that tests run side by side share none.
 std::string temp_path(const std::string& name) {
-  return ::testing::TempDir() + "tutors_check_" + name;
+  return ::testing::TempDir() + "tutors_check_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+         "_" + name;
 }
 
 std::string write_file(const std::string& name, const std::string& text) {
