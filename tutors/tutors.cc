@@ -50,9 +50,13 @@ int main(int argc, char** argv) {
     const std::string_view what = argv[bad];
     const bool option = what.size() > 1 && what[0] == '-' && what != "--help" &&
                         what != "--version";
-    std::fprintf(stderr, "tutors: %s '%s'\n",
-                 option ? "unrecognized option" : "unexpected argument",
-                 argv[bad]);
+    // (No formatted printing, which would add a third to the menu's module
+    // in the web page.)
+    std::fputs(option ? "tutors: unrecognized option '"
+                      : "tutors: unexpected argument '",
+               stderr);
+    std::fputs(argv[bad], stderr);
+    std::fputs("'\n", stderr);
     std::fputs("Try 'tutors --help' for more information.\n", stderr);
     return 2;
   }
