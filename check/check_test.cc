@@ -483,3 +483,23 @@ TEST(CheckProgram, FiftyMegabytesInBoundedMemory) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// What is kept of a file's problems stays bounded: a file of more than
+// 1000 problems is refused, one of 1000 is checked.
+TEST(CheckBadInput, MoreThanAThousandProblemsAreRefused) {
+  const std::string problem = "400\n25\nK\n2\nN\n";
+  std::string thousand = "1\n\n\n\n";
+  for (int i = 1; i < 1000; ++i) thousand += problem + "Y\n";
+  thousand += problem + "N\nQ\n";
+  const FileReport kept = check_one("thousand", thousand);
+  EXPECT_EQ(check::status_words(kept), "genuine");
+  EXPECT_EQ(kept.problems.size(), 1000u);
+  const std::string more =
+      replace_first(thousand, "N\nQ\n", "Y\n" + problem + "N\nQ\n");
+  EXPECT_EQ(check::status_words(check_one("more", more)),
+            "unreadable: more than 1000 problems");
+}
+
+}  // namespace
