@@ -503,3 +503,75 @@ TEST(CheckBadInput, MoreThanAThousandProblemsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The answers blocks of docs/teachers.md's answer key, in order.
+std::vector<std::string> key_blocks() {
+  std::ifstream file(TUTORS_SOURCE_DIR "/docs/teachers.md");
+  std::vector<std::string> blocks;
+  std::string line, block;
+  bool inside = false;
+  while (std::getline(file, line)) {
+    if (!inside && line == "```answers") {
+      inside = true;
+      block.clear();
+    } else if (inside && line == "```") {
+      inside = false;
+      blocks.push_back(block);
+    } else if (inside) {
+      block += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+// Each problem of the teachers' answer key is a key file: the session its
+// answers make, run through the real programs, works every one of its key
+// problems, and no other block's.
+TEST(CheckKey, EveryAnswerKeyBlockOfTheTeachersGuideIsAKey) {
+  const std::vector<std::string> blocks = key_blocks();
+  ASSERT_GT(blocks.size(), 1u);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE("answers block " + std::to_string(i + 1));
+    const std::string key = write_file("key" + std::to_string(i), blocks[i]);
+    const std::vector<FileReport> itself =
+        check_all({write_file("itself", blocks[i])}, key);
+    ASSERT_EQ(itself.size(), 1u);
+    EXPECT_EQ(check::status_words(itself[0]), "genuine");
+    EXPECT_FALSE(itself[0].key_worked.empty());
+    EXPECT_TRUE(itself[0].key_not_worked.empty());
+    // Another block's problems are other data.
+    const std::string other = blocks[(i + 1) % blocks.size()];
+    const std::vector<FileReport> others =
+        check_all({write_file("other", other)}, key);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_TRUE(others[0].key_worked.empty()) << other;
+  }
+}
+
+// script(1) recording the real menu on a terminal, each answer typed once
+// the question is on the screen: the recording is genuine.
+TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0 ||
+      std::getenv("TUTORS_RUNNER") != nullptr) {
+    GTEST_SKIP() << "no script(1) here";
+  }
+  const std::string recording = temp_path("recording");
+  const std::string answers = write_file("answers", kKey);
+  // Each answer waits for the program's question, so the terminal echoes
+  // it after the question, as a person types.
+  const std::string command =
+      "while IFS= read -r line; do sleep 0.25; printf '%s\\n' \"$line\"; done "
+      "<" +
+      answers + " | TERM=xterm-256color script -q -e -c '" +
+      testing_support::program_path("tutors") + "' " + recording +
+      " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<FileReport> reports = check_all({recording}, answers);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(check::status_words(reports[0]), "genuine") << reports[0].shown;
+  EXPECT_EQ(reports[0].key_worked, (std::vector<size_t>{1, 2}));
+}
+
+}  // namespace
