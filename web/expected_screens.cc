@@ -9,13 +9,15 @@
 //
 //   {"qstar": [{"screen": [24 lines], "cursor": [column, line],
 //               "answer": "..."}, ...], "buildbuy": [...],
-//    "loop": [...], "menu": [...], "loop_transcript": "..."}
+//    "loop": [...], "menu": [...], "loop_transcript": "...",
+//    "tutors": ["qstar", ...]}
 //
 // Each tutor of the list has its walk through every question under its
 // name; "loop" is the menu's loop through one problem of each tutor, and
 // "menu" the menu's first screen and its refusals. "loop_transcript" is the
 // loop as a pipe (or a TERM=dumb terminal) records it: what the page's
-// "Save session" must save.
+// "Save session" must save. "tutors" names the tutors of the list, in its
+// order.
 
 #include <cstdio>
 #include <fstream>
@@ -82,7 +84,12 @@ int main(int argc, char** argv) {
   json += "  \"menu\": " + steps(menu.session("refusals")) + ",\n";
   json +=
       "  \"loop_transcript\": " + quoted(transcript_of(menu.session("loop"))) +
-      "\n";
+      ",\n";
+  std::string names;
+  for (const Program* tutor : testing_support::tutors()) {
+    names += (names.empty() ? "" : ", ") + quoted(tutor->name);
+  }
+  json += "  \"tutors\": [" + names + "]\n";
   std::ofstream file(argv[1], std::ios::binary);
   file << "{\n" << json << "}\n";
   file.close();
