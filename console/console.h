@@ -35,9 +35,10 @@
 // The very start is where no program read before: offset 0 of a file
 // (a program the menu started from a file reads on at a later offset), and
 // for a pipe or a terminal, the first program of the suite's session, one
-// that no program of the suite started (the menu's mark, system.h). Those
-// three bytes anywhere else are part of their line, and written back as
-// \xef\xbb\xbf.
+// that no program of the suite started (the menu's mark, system.h); on the
+// page, which gives each program the lines typed for it, each program's
+// first line. Those three bytes anywhere else are part of their line, and
+// written back as \xef\xbb\xbf.
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 
