@@ -49,8 +49,8 @@ struct Start {
   bool input_can_seek = false;
   // Whether no program read this input before this one: for a file, that
   // it stands at offset 0; for a pipe or a terminal, which cannot say, that
-  // no program of the suite started this one (kMenuMark is unset). On the
-  // page, every program is started for lines typed after it starts.
+  // the suite's menu did not start this one (kMenuMark is unset or empty).
+  // On the page, every program is started for lines typed after it starts.
   bool input_at_start = true;
 };
 Start start();
