@@ -37,9 +37,9 @@
 // for a pipe or a terminal, which cannot say, a program that the suite's
 // menu did not start (its mark, system.h): the menu a tutor started on its
 // own hands over to, which reads on, takes those bytes at the start of its
-// first line for the mark too; on the page, which gives each program the lines typed for it, each program's
-// first line. Those three bytes anywhere else are part of their line, and
-// written back as \xef\xbb\xbf.
+// first line for the mark too; on the page, which gives each program the
+// lines typed for it, each program's first line. Those three bytes anywhere
+// else are part of their line, and written back as \xef\xbb\xbf.
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 
