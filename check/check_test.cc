@@ -300,8 +300,13 @@ TEST(CheckBadInput, EachIsRefusedWithAReasonAndTheRestAreChecked) {
       {folder, "a folder, not a file"},
       {temp_path("missing"), "No such file or directory"},
       {one_letter, "line 1 is longer than 65536 bytes"},
+      {write_file("png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+       "a binary file, not text (a NUL byte on line 3)"},
       {write_file("latin1", "Operations Tutors\n\xe9t\xe9\n"),
        "not UTF-8 text (line 2)"},
+      {write_file("overlong", "1\n\n\xc0\xaf\n"), "not UTF-8 text (line 3)"},
+      {write_file("surrogate", "1\n\xed\xa0\x80\n"), "not UTF-8 text (line 2)"},
+      {write_file("cut_short", "1\n\xe2\x82"), "not UTF-8 text (line 2)"},
       {write_file("other_program",
                   "total 8\n-rw-r--r-- 1 ana ana 6475 Dec 25 session.txt\n"),
        "not a session of the tutors, nor an answers file"},
@@ -350,6 +355,13 @@ TEST(CheckKey, KeyProblemsAreMatchedByTheirData) {
 }
 
 // ---- The program, run as a teacher runs it ----------------------------------
+
+// Whether the programs under test are another platform's, run through an
+// emulator (testing/run_elsewhere).
+bool elsewhere() {
+  const char* runner = std::getenv("TUTORS_RUNNER");
+  return runner != nullptr && *runner != '\0';
+}
 
 struct Ran {
   int status;
@@ -451,9 +463,7 @@ TEST(CheckProgram, WhatTheRealProgramsWriteIsGenuine) {
 // 50 MB in short lines, read whole, in the memory of a line: the peak
 // resident size of the program stays far below the file's.
 TEST(CheckProgram, FiftyMegabytesInBoundedMemory) {
-  if (std::getenv("TUTORS_RUNNER") != nullptr) {
-    GTEST_SKIP() << "measured on this machine's own build";
-  }
+  if (elsewhere()) GTEST_SKIP() << "measured on this machine's own build";
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "Operations Tutors, line of text\n";
   const std::string path = temp_path("fifty");
@@ -481,5 +491,97 @@ TEST(CheckProgram, FiftyMegabytesInBoundedMemory) {
   std::remove(path.c_str());
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// What is kept of a file's problems stays bounded: a file of more than
+// 1000 problems is refused, one of 1000 is checked.
+TEST(CheckBadInput, MoreThanAThousandProblemsAreRefused) {
+  const std::string problem = "400\n25\nK\n2\nN\n";
+  std::string thousand = "1\n\n\n\n";
+  for (int i = 1; i < 1000; ++i) thousand += problem + "Y\n";
+  thousand += problem + "N\nQ\n";
+  const FileReport kept = check_one("thousand", thousand);
+  EXPECT_EQ(check::status_words(kept), "genuine");
+  EXPECT_EQ(kept.problems.size(), 1000u);
+  const std::string more =
+      replace_first(thousand, "N\nQ\n", "Y\n" + problem + "N\nQ\n");
+  EXPECT_EQ(check::status_words(check_one("more", more)),
+            "unreadable: more than 1000 problems");
+}
+
+}  // namespace
+
+namespace {
+
+// The answers blocks of docs/teachers.md's answer key, in order.
+std::vector<std::string> key_blocks() {
+  std::ifstream file(TUTORS_SOURCE_DIR "/docs/teachers.md");
+  std::vector<std::string> blocks;
+  std::string line, block;
+  bool inside = false;
+  while (std::getline(file, line)) {
+    if (!inside && line == "```answers") {
+      inside = true;
+      block.clear();
+    } else if (inside && line == "```") {
+      inside = false;
+      blocks.push_back(block);
+    } else if (inside) {
+      block += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+// Each problem of the teachers' answer key is a key file: the session its
+// answers make, run through the real programs, works every one of its key
+// problems, and no other block's.
+TEST(CheckKey, EveryAnswerKeyBlockOfTheTeachersGuideIsAKey) {
+  const std::vector<std::string> blocks = key_blocks();
+  ASSERT_GT(blocks.size(), 1u);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE("answers block " + std::to_string(i + 1));
+    const std::string key = write_file("key" + std::to_string(i), blocks[i]);
+    const std::vector<FileReport> itself =
+        check_all({write_file("itself", blocks[i])}, key);
+    ASSERT_EQ(itself.size(), 1u);
+    EXPECT_EQ(check::status_words(itself[0]), "genuine");
+    EXPECT_FALSE(itself[0].key_worked.empty());
+    EXPECT_TRUE(itself[0].key_not_worked.empty());
+    // Another block's problems are other data.
+    const std::string other = blocks[(i + 1) % blocks.size()];
+    const std::vector<FileReport> others =
+        check_all({write_file("other", other)}, key);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_TRUE(others[0].key_worked.empty()) << other;
+  }
+}
+
+// script(1) recording the real menu on a terminal, each answer typed once
+// the question is on the screen: the recording is genuine.
+TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
+  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
+  if (std::system("command -v script >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no script(1) here";
+  }
+  const std::string recording = temp_path("recording");
+  const std::string answers = write_file("answers", kKey);
+  // Each answer waits for the program's question, so the terminal echoes
+  // it after the question, as a person types.
+  const std::string command =
+      "while IFS= read -r line; do sleep 0.25; printf '%s\\n' \"$line\"; done "
+      "<" +
+      answers + " | TERM=xterm-256color script -q -e -c '" +
+      testing_support::program_path("tutors") + "' " + recording +
+      " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<FileReport> reports = check_all({recording}, answers);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(check::status_words(reports[0]), "genuine") << reports[0].shown;
+  EXPECT_EQ(reports[0].key_worked, (std::vector<size_t>{1, 2}));
+}
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +90,8 @@ Look look_at(const std::string& path) {
   size_t total = 0;
   size_t line = 1;
   size_t line_length = 0;
-  size_t expect = 0;  // continuation bytes still due
+  size_t expect = 0;                      // continuation bytes still due
+  unsigned char low = 0x80, high = 0xbf;  // the next one's range
   bool first = true;
   for (;;) {
     const size_t count = std::fread(piece, 1, sizeof piece, file);
@@ -96,33 +99,55 @@ Look look_at(const std::string& path) {
       if (std::ferror(file)) look.reason = std::strerror(errno);
       break;
     }
+    // A NUL in the first piece makes it binary, whatever came before.
+    if (total == 0) {
+      if (const void* nul = std::memchr(piece, 0, count)) {
+        const auto* end = static_cast<const char*>(nul);
+        look.reason =
+            "a binary file, not text (a NUL byte on line " +
+            std::to_string(
+                1 + std::count(static_cast<const char*>(piece), end, '\n')) +
+            ")";
+        break;
+      }
+    }
     for (size_t i = 0; i < count && look.reason.empty(); ++i) {
       const auto c = static_cast<unsigned char>(piece[i]);
       if (first && line == 1 && look.first_line.size() < 256) {
         if (c != '\n') look.first_line += static_cast<char>(c);
       }
-      if (expect > 0) {
-        if ((c & 0xc0) != 0x80) {
-          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
-          break;
-        }
-        --expect;
-      } else if (c >= 0x80) {
-        if (c >= 0xc2 && c <= 0xdf) {
-          expect = 1;
-        } else if (c >= 0xe0 && c <= 0xef) {
-          expect = 2;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-          expect = 3;
-        } else {
-          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
-          break;
-        }
-      }
       if (c == 0) {
         look.reason = "a binary file, not text (a NUL byte on line " +
                       std::to_string(line) + ")";
         break;
+      }
+      // Well-formed UTF-8 only: no overlong form, no surrogate, nothing
+      // past U+10FFFF.
+      if (expect > 0) {
+        if (c < low || c > high) {
+          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
+          break;
+        }
+        low = 0x80;
+        high = 0xbf;
+        --expect;
+      } else if (c >= 0x80) {
+        low = 0x80;
+        high = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) {
+          expect = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+          expect = 2;
+          if (c == 0xe0) low = 0xa0;
+          if (c == 0xed) high = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+          expect = 3;
+          if (c == 0xf0) low = 0x90;
+          if (c == 0xf4) high = 0x8f;
+        } else {
+          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
+          break;
+        }
       }
       if (c == 0x1b) look.terminal = true;
       if (c == '\f') look.form_feeds = true;
@@ -279,10 +304,24 @@ struct State {
 
 State state;
 
+// The most problems one file may hold: what is kept of each is small, and
+// no hand-in needs more.
+constexpr size_t kMaxProblems = 1000;
+
 #if !defined(__cpp_exceptions)
-// Without exceptions each program runs on the last one's stack.
-constexpr size_t kMaxPrograms = 2000;
+// Without exceptions each program runs on the last one's stack, over all
+// the files of a run: past this many, the stack of a browser's engine
+// would run out, and the file is refused instead.
+constexpr size_t kMaxPrograms = 600;
+size_t programs_in_all = 0;
 #endif
+
+// Ends the replay of the file, which is refused for `reason`.
+void refuse(std::string reason) {
+  state.stopped = true;
+  state.report.status = FileReport::kUnreadable;
+  state.report.reason = std::move(reason);
+}
 
 [[noreturn]] void program_over(std::optional<std::string> next);
 
@@ -312,6 +351,12 @@ void observe_line(std::string_view line) {
   const ProblemRecord& record = *state.program->record;
   const std::string_view text = trim(line);
   if (text == record.begins) {
+    if (state.report.problems.size() == kMaxProblems) {
+      if (state.report.status != FileReport::kUnreadable) {
+        refuse("more than " + std::to_string(kMaxProblems) + " problems");
+      }
+      return;
+    }
     if (!state.open_problem || state.has_results) {
       state.report.problems.push_back({state.program->name, {}, {}, 0});
       state.open_problem = true;
@@ -514,7 +559,13 @@ void program_over(std::optional<std::string> next) {
   throw Over{std::move(next)};
 #else
   state.next_program = std::move(next);
-  if (state.programs_run >= kMaxPrograms) state.next_program.reset();
+  if (state.next_program && ++programs_in_all >= kMaxPrograms) {
+    state.next_program.reset();
+    if (state.report.status != FileReport::kUnreadable) {
+      refuse("too long to check with others (over " +
+             std::to_string(kMaxPrograms) + " programs run)");
+    }
+  }
   drive();
   std::exit((*state.finish)());
 #endif
@@ -747,6 +798,9 @@ void check_files(const std::vector<std::string>& paths,
   state.key.clear();
   state.key_ok = true;
   state.in_chain = false;
+#if !defined(__cpp_exceptions)
+  programs_in_all = 0;
+#endif
   for (const Program& program : kPrograms) {
     state.jobs.push_back({Mode::kProbe, std::string(program.name), false});
   }
