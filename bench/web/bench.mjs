@@ -286,21 +286,12 @@ row("memory (PSS), whole browser", (r) => r.resident, "KiB");
 console.log(`first screen: ${(painted / firstLimit).toFixed(2)} times the limit's (goal: at most 1.2)`);
 console.log(`Enter to paint: ${(enter - enterLimit).toFixed(1)} ms more than the limit's` +
             " (goal: within one frame, 16.7 ms at 60 Hz)");
-if (!slowed) {
-  console.log("== slow 3G and a slower CPU: in Chromium only, whose driver alone can slow them");
-  process.exit(0);
-}
-console.log(`== slow 3G (0.4 Mbit/s, 400 ms) and the CPU 6 times slower: medians of ${repeats} runs`);
-console.log(`${"".padEnd(40)} ${"page".padStart(9)} ${"plain".padStart(9)}`);
-const [slow, plain] = row("navigation to the menu's screen painted", (r) => r.painted, "ms", ["slowPage", "slowPlain"]);
-row("navigation to the page taking answers", (r) => r.first, "ms", ["slowPage", null]);
-console.log(`menu readable: ${(slow / plain).toFixed(2)} times the plain page's (goal: at most 1.5)`);
 
 // The teacher's check (check.html): 30 hand-ins dropped on it (each the
 // loop's answers, which the checker takes as the session they make) to
 // the report and the CSV both made, as WebAssembly and, under a policy
-// that allows no WebAssembly, as JavaScript; on this CPU and on one six
-// times slower (a low-end Chromebook).
+// that allows no WebAssembly, as JavaScript; on this CPU and, in Chromium,
+// on one six times slower (a low-end Chromebook).
 const kHandIns = 30;
 async function checkRun(url, slower) {
   const browser = await launch();
@@ -334,10 +325,20 @@ async function checkRun(url, slower) {
 console.log(`== check.html: ${kHandIns} hand-ins to the report and the CSV, medians of ${repeats} runs`);
 for (const [what, headers] of [["as WebAssembly", {}], ["as JavaScript (script-src 'self')", { "Content-Security-Policy": "script-src 'self'" }]]) {
   const site = await serve(pageFolder, { gzip: true, headers });
-  for (const slower of [false, true]) {
+  for (const slower of slowed ? [false, true] : [false]) {
     const time = await checkRun(`${site.url}check.html`, slower);
     console.log(`${what}${slower ? ", CPU 6 times slower" : ""}`.padEnd(48) +
                 `${time.toFixed(0).padStart(6)} ms, ${(kHandIns / (time / 1000)).toFixed(0)} hand-ins a second`);
   }
   site.close();
 }
+
+if (!slowed) {
+  console.log("== slow 3G and a slower CPU: in Chromium only, whose driver alone can slow them");
+  process.exit(0);
+}
+console.log(`== slow 3G (0.4 Mbit/s, 400 ms) and the CPU 6 times slower: medians of ${repeats} runs`);
+console.log(`${"".padEnd(40)} ${"page".padStart(9)} ${"plain".padStart(9)}`);
+const [slow, plain] = row("navigation to the menu's screen painted", (r) => r.painted, "ms", ["slowPage", "slowPlain"]);
+row("navigation to the page taking answers", (r) => r.first, "ms", ["slowPage", null]);
+console.log(`menu readable: ${(slow / plain).toFixed(2)} times the plain page's (goal: at most 1.5)`);
