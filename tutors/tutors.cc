@@ -3,6 +3,7 @@
 // usage error.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -50,14 +51,13 @@ int main(int argc, char** argv) {
     const std::string_view what = argv[bad];
     const bool option = what.size() > 1 && what[0] == '-' && what != "--help" &&
                         what != "--version";
-    // (No formatted printing, which would add a third to the menu's module
-    // in the web page.)
-    std::fputs(option ? "tutors: unrecognized option '"
-                      : "tutors: unexpected argument '",
-               stderr);
-    std::fputs(argv[bad], stderr);
-    std::fputs("'\n", stderr);
-    std::fputs("Try 'tutors --help' for more information.\n", stderr);
+    // Put together without printf, whose formatting would double the size
+    // of the page's module.
+    const std::string message =
+        std::string("tutors: ") +
+        (option ? "unrecognized option '" : "unexpected argument '") +
+        std::string(what) + "'\nTry 'tutors --help' for more information.\n";
+    std::fwrite(message.data(), 1, message.size(), stderr);
     return 2;
   }
   console::start_console("tutors");
