@@ -22,6 +22,7 @@ import { dirname, join, resolve } from "node:path";
 import process from "node:process";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
+import { createRequire } from "node:module";
 import { browserName, expectedScreens, launch, pageFolder, serve } from "./browser.mjs";
 
 const screens = expectedScreens();
@@ -91,6 +92,16 @@ const nativeCheck = (args) => {
   assert.ok(run.status === 0 || run.status === 1, `tutors-check ${args.join(" ")}: status ${run.status}: ${run.stderr}`);
   return run;
 };
+
+// axe-core, the accessibility engine of the page's own tests, where it is
+// installed (npm ci in web/).
+const axe = (() => {
+  try {
+    return readFileSync(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+  } catch {
+    return null;
+  }
+})();
 
 // ---- The page --------------------------------------------------------------
 let browser;
@@ -337,6 +348,25 @@ for (const [what, viewport] of [
     assert.ok(seen.reportInside);
     // On a Chromebook the report's 80 columns fit; narrower, it scrolls.
     if (viewport.width >= 1024) assert.ok(seen.reportFits, "the report does not fit a Chromebook's window");
+    await page.close();
+  });
+
+  test(`on ${what}: axe finds no serious or critical WCAG 2.2 AA fault, before a check and with its report`,
+       { skip: axe === null && "axe-core is not installed" }, async () => {
+    const page = await openCheck(`${server.url}check.html`, viewport);
+    const faults = async () => {
+      if (!(await page.evaluate(() => "axe" in window))) await page.evaluate(axe);
+      const found = await page.evaluate(async () => {
+        const tags = ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "wcag22aa"];
+        const result = await window.axe.run(document, { runOnly: { type: "tag", values: tags } });
+        return result.violations.map(({ id, impact, nodes }) => ({ id, impact, nodes: nodes.map((node) => node.target.join(" ")) }));
+      });
+      return found.filter((fault) => fault.impact === "serious" || fault.impact === "critical");
+    };
+    assert.deepEqual(await faults(page), []);
+    await pick(page, ["loop-session.txt", "edited.txt", "empty.txt"]);
+    await result(page);
+    assert.deepEqual(await faults(page), []);
     await page.close();
   });
 }
