@@ -64,6 +64,8 @@ const walk = (number, name) => session(`${number}\n${answersOf(screens[name])}Q\
 const files = {
   "loop-session.txt": loopSession,
   "loop-answers.txt": loop,
+  // What the page's Save session saves of the same loop.
+  "saved-session.txt": screens.loop_transcript,
   "qstar-walk.txt": walk(1, "qstar"),
   "buildbuy-walk.txt": walk(2, "buildbuy"),
   "edited.txt": edited,
@@ -182,14 +184,14 @@ function sameAsNative(got, names, options = []) {
 }
 
 const everyName = Object.keys(files);
-const genuineNames = ["loop-session.txt", "loop-answers.txt", "qstar-walk.txt", "buildbuy-walk.txt"];
+const genuineNames = ["loop-session.txt", "loop-answers.txt", "saved-session.txt", "qstar-walk.txt", "buildbuy-walk.txt"];
 
 test("every hand-in picked: the report and the CSV are tutors-check's and tutors-check --csv's", async () => {
   const page = await openCheck(`${server.url}check.html`);
   await pick(page, everyName);
   const got = await result(page);
   sameAsNative(got, everyName);
-  assert.match(got.status, /^Checked 13 files: not every one is genuine/);
+  assert.match(got.status, new RegExp(`^Checked ${everyName.length} files: not every one is genuine`));
   assert.deepEqual(page.errors, []);
   await page.close();
 });
@@ -201,7 +203,7 @@ test("genuine hand-ins only: the status says every one is genuine; a second pick
   await pick(page, genuineNames);
   const got = await result(page);
   sameAsNative(got, genuineNames);
-  assert.equal(got.status, "Checked 4 files: every one is genuine.");
+  assert.equal(got.status, `Checked ${genuineNames.length} files: every one is genuine.`);
   await page.close();
 });
 
