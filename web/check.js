@@ -119,7 +119,8 @@
     const key = keyInput.files[0];
     const keyName = key ? unique(key.name, taken) : null;
     try {
-      const files = {};
+      // (No prototype: a file may be called "__proto__".)
+      const files = Object.create(null);
       const read = await Promise.all(items.map(contents));
       names.forEach((name, i) => {
         files[name] = read[i];

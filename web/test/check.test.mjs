@@ -239,11 +239,14 @@ test("hand-ins dropped on the page, two of one name among them, are checked as p
   const page = await openCheck(`${server.url}check.html`);
   const dropped = [
     ["session.txt", loopSession], ["other.txt", files["qstar-walk.txt"]], ["session.txt", edited],
+    // A name that is special to JavaScript's objects.
+    ["__proto__", loopSession],
   ];
   // The second session.txt is the browser's "session (2).txt".
   writeFileSync(join(handIns, "session.txt"), loopSession);
   writeFileSync(join(handIns, "other.txt"), files["qstar-walk.txt"]);
   writeFileSync(join(handIns, "session (2).txt"), edited);
+  writeFileSync(join(handIns, "__proto__"), loopSession);
   await page.evaluate((items) => {
     const transfer = new DataTransfer();
     for (const [name, bytes] of items) transfer.items.add(new File([new Uint8Array(bytes)], name));
@@ -251,7 +254,7 @@ test("hand-ins dropped on the page, two of one name among them, are checked as p
       new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
   }, dropped.map(([name, bytes]) => [name, [...Buffer.from(bytes)]]));
   const got = await result(page);
-  sameAsNative(got, ["session.txt", "other.txt", "session (2).txt"]);
+  sameAsNative(got, ["session.txt", "other.txt", "session (2).txt", "__proto__"]);
   await page.close();
 });
 
