@@ -223,8 +223,11 @@ const sizes = (folder, files) => {
 };
 const met = (yes) => (yes ? "(met)" : "(MISSED)");
 console.log("== sizes (KiB, raw and gzip -9)");
+// (The teacher's check, check.html, is a page of its own, which alone loads
+// tutors-check's module: it is measured below.)
+const checker = "tutors-check";
 const programs = readdirSync(pageFolder).filter((file) => file.endsWith(".wasm.js"))
-  .map((file) => file.slice(0, -".wasm.js".length)).sort();
+  .map((file) => file.slice(0, -".wasm.js".length)).filter((name) => name !== checker).sort();
 for (const name of programs) {
   const text = readFileSync(join(pageFolder, `${name}.wasm.js`), "utf8").match(/"([A-Za-z0-9+/=]{16,})"/)[1];
   const bytes = Buffer.from(text, "base64");
@@ -236,19 +239,12 @@ for (const name of programs) {
 }
 const common = ["index.html", "xterm.css", "xterm.js", "line_discipline.js", "program.js",
                 "program_host.js", "tutors.js"];
-// The teacher's check (check.html) is a page of its own, which alone
-// loads tutors-check's module.
-const checker = "tutors-check";
-const check = sizes(pageFolder, ["check.html", "program.js", "wasi_files.js", "check.js", `${checker}.wasm.js`]);
-console.log(`check.html, the teacher's check ${kib(check.raw)} ${kib(check.gzipped)}` +
-            ` (as JavaScript: ${kib(sizes(pageFolder, [`${checker}.asm.js`]).gzipped)} for its program)`);
-const pagePrograms = programs.filter((name) => name !== checker);
-const whole = sizes(pageFolder, [...common, ...pagePrograms.map((name) => `${name}.wasm.js`)]);
+const whole = sizes(pageFolder, [...common, ...programs.map((name) => `${name}.wasm.js`)]);
 console.log(`whole page        ${kib(whole.raw).padStart(7)} ${kib(whole.gzipped).padStart(7)}` +
             `   goal: at most 200 gzipped ${met(whole.gzipped <= 200 * 1024)}`);
 // Under a policy that allows no WebAssembly the menu's module comes as
 // the page's file says, unused, and each program as JavaScript besides.
-const policed = sizes(pageFolder, [...common, "tutors.wasm.js", ...pagePrograms.map((name) => `${name}.asm.js`)]);
+const policed = sizes(pageFolder, [...common, "tutors.wasm.js", ...programs.map((name) => `${name}.asm.js`)]);
 console.log(`under script-src 'self' ${kib(policed.raw).padStart(7)} ${kib(policed.gzipped).padStart(7)}` +
             "   (each program as JavaScript)");
 const first = sizes(pageFolder, ["index.html"]);
@@ -321,6 +317,15 @@ async function checkRun(url, slower) {
   } finally {
     await browser.close();
   }
+}
+{
+  const text = readFileSync(join(pageFolder, `${checker}.wasm.js`), "utf8").match(/"([A-Za-z0-9+/=]{16,})"/)[1];
+  const bytes = Buffer.from(text, "base64");
+  const script = sizes(pageFolder, [`${checker}.asm.js`]);
+  const check = sizes(pageFolder, ["check.html", "program.js", "wasi_files.js", "check.js", `${checker}.wasm.js`]);
+  console.log(`== check.html (KiB, raw and gzip -9)\nmodule ${checker} ${kib(bytes.length)} ` +
+              `${kib(gzipSync(bytes, { level: 9 }).length)}; as JavaScript ${kib(script.raw)} ${kib(script.gzipped)}`);
+  console.log(`the whole check.html ${kib(check.raw)} ${kib(check.gzipped)}`);
 }
 console.log(`== check.html: ${kHandIns} hand-ins to the report and the CSV, medians of ${repeats} runs`);
 for (const [what, headers] of [["as WebAssembly", {}], ["as JavaScript (script-src 'self')", { "Content-Security-Policy": "script-src 'self'" }]]) {
