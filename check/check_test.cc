@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -388,6 +389,8 @@ TEST(CheckProgram, CsvOfTheKeysProblems) {
   EXPECT_EQ(run.status, 1);
   // The key's values: problem 1's data, and its results as the guide gives
   // them ("$ 600 ." is 600).
+  // qstar's and buildbuy's columns, which the key's problems fill; a tutor
+  // added to the list brings columns after them, empty in these rows.
   std::string header = "file,status,tutor,key";
   for (const char* column :
        {"qstar.demand", "qstar.order_cost", "qstar.k_or_c",
@@ -399,13 +402,19 @@ TEST(CheckProgram, CsvOfTheKeysProblems) {
         "buildbuy.verdict"}) {
     header += std::string(",") + column;
   }
-  EXPECT_EQ(run.out,
-            header + "\r\n" + one +
-                ",genuine,qstar,1,1200,50,K,,,,3,,,,200,600,6,,,,,,\r\n" + one +
-                ",genuine,buildbuy,,,,,,,,,,,,,,,,10000,5,8,3333,"
-                "\"buy below, make above\"\r\n" +
-                empty + ",unreadable: an empty file" + std::string(21, ',') +
-                "\r\n");
+  const std::string shown_header = run.out.substr(0, run.out.find("\r\n"));
+  ASSERT_EQ(shown_header.substr(0, header.size()), header);
+  const std::string more = shown_header.substr(header.size());
+  const std::string empty_more(
+      static_cast<size_t>(std::count(more.begin(), more.end(), ',')), ',');
+  EXPECT_EQ(run.out, header + more + "\r\n" + one +
+                         ",genuine,qstar,1,1200,50,K,,,,3,,,,200,600,6,,,,,," +
+                         empty_more + "\r\n" + one +
+                         ",genuine,buildbuy,,,,,,,,,,,,,,,,10000,5,8,3333,"
+                         "\"buy below, make above\"" +
+                         empty_more + "\r\n" + empty +
+                         ",unreadable: an empty file" + std::string(21, ',') +
+                         empty_more + "\r\n");
 }
 
 TEST(CheckProgram, ExitStatusesAndOptions) {
