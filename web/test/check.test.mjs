@@ -325,6 +325,24 @@ test("under a site's policy that allows no WebAssembly the checker runs as plain
   }
 });
 
+test("a checker that cannot be loaded is said to be so, with no report and no CSV", async () => {
+  const site = await serve(pageFolder, { overrides: { "tutors-check.wasm.js": "// no module\n" } });
+  try {
+    const page = await openCheck(`${site.url}check.html`);
+    await pick(page, ["loop-session.txt"]);
+    await page.waitForFunction(() => /could not run/.test(document.getElementById("status").textContent));
+    const shown = await page.evaluate(() => ({
+      errors: document.getElementById("errors").textContent,
+      report: document.getElementById("report").hidden,
+      csv: document.getElementById("csv").disabled,
+    }));
+    assert.deepEqual(shown, { errors: "tutors-check.wasm.js holds no module", report: true, csv: true });
+    await page.close();
+  } finally {
+    site.close();
+  }
+});
+
 for (const [what, viewport] of [
   ["a Chromebook", { width: 1366, height: 768 }],
   ["a narrow window", { width: 360, height: 640 }],
