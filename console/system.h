@@ -41,11 +41,13 @@ Clear clear_for(bool output_is_terminal, const char* term, bool takes_escapes);
 // Looks at the standard descriptors once, for the rest of the run: whether
 // input is a terminal (so it echoes what is typed), whether it can seek (a
 // file, which can take back bytes read ahead), and how to clear the output.
-// Sets up anything else the platform needs before the first write.
+// Sets up anything else the platform needs before the first write. Says
+// too whether anyone shows pictures beside the screen (show_picture()).
 struct Start {
   bool input_is_terminal;
   Clear clear;
   bool input_can_seek = false;
+  bool shows_pictures = false;
 };
 Start start();
 
@@ -61,6 +63,12 @@ long read_some(int fd, char* buffer, size_t size, Error& error);
 // spins. A broken pipe under SIGPIPE's default action ends the process there
 // by the signal, as any filter ends.
 bool write_all(int fd, const char* data, size_t size, Error& error);
+
+// Hands `svg`, a picture to show beside the screen, to whoever shows
+// pictures: the web page posts it to the page, the in-process platform
+// records it, and POSIX and Windows, where no one does, ignore it. Never
+// writes to any descriptor.
+void show_picture(const char* svg, size_t size);
 
 // Empties a Windows console through its API and homes the cursor (only with
 // Clear::kConsoleApi; a no-op elsewhere).
