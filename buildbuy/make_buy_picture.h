@@ -6,7 +6,7 @@
 #ifndef BUILDBUY_MAKE_BUY_PICTURE_H_
 #define BUILDBUY_MAKE_BUY_PICTURE_H_
 
-#include <string>
+#include <string_view>
 
 #include "numbers/number.h"
 
@@ -19,9 +19,10 @@ using numbers::Real;
 // screen shows it (a whole number). Where the screen finds no usage at
 // which making pays (a break-even usage of 1 or less), the picture draws
 // the two lines and says so; where the lines meet beyond any usage that can
-// be drawn, it says that and draws nothing.
-std::string make_buy_picture(Real fixed_cost, Real variable_cost,
-                             Real buy_price, Real shown_break_even);
+// be drawn, it says that and draws nothing. The picture stands until the
+// next is drawn.
+std::string_view make_buy_picture(Real fixed_cost, Real variable_cost,
+                                  Real buy_price, Real shown_break_even);
 
 }  // namespace buildbuy
 

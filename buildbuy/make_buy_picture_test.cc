@@ -29,7 +29,7 @@ std::string form(Real value) {
 // The picture of a problem, with the break-even usage the screen shows.
 Element picture(Real fixed, Real variable, Real price) {
   const Real shown = whole_number(break_even_usage(fixed, variable, price));
-  const std::string svg = make_buy_picture(fixed, variable, price, shown);
+  const std::string svg(make_buy_picture(fixed, variable, price, shown));
   std::string error;
   auto root = pictures::testing::read_xml(svg, error);
   EXPECT_TRUE(root.has_value()) << error << "\n" << svg;
@@ -148,8 +148,8 @@ TEST(MakeBuyPicture, SaysSoWhereTheLinesMeetBeyondAnyUsage) {
     const Real shown = whole_number(break_even_usage(1e30f, 0, price));
     ASSERT_EQ(form(shown), "infinite");
     std::string error;
-    const auto root = pictures::testing::read_xml(
-        make_buy_picture(1e30f, 0, price, shown), error);
+    const std::string svg(make_buy_picture(1e30f, 0, price, shown));
+    const auto root = pictures::testing::read_xml(svg, error);
     ASSERT_TRUE(root.has_value()) << error;
     EXPECT_TRUE(pictures::testing::all_named(*root, "polyline").empty());
     EXPECT_EQ(pictures::testing::marked_values(*root),

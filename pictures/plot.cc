@@ -1,7 +1,8 @@
 #include "pictures/plot.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstring>
 
 namespace pictures {
 namespace {
@@ -16,84 +17,190 @@ constexpr int kTop = 50;
 constexpr int kBottom = 252;
 constexpr int kLabelGap = 15;  // between two lines' names, one above another
 
-std::string number(long long value) { return std::to_string(value); }
+// Markup made by appending, one piece at a time, into a buffer of fixed
+// room; what goes past it is left off (no picture comes near it).
+struct Buffer {
+  char* data;
+  size_t room;
+  size_t size = 0;
+  std::string_view view() const { return {data, size}; }
+  Buffer& operator+=(char c) {
+    if (size < room) data[size++] = c;
+    return *this;
+  }
+};
+
+// The drawing and the marks' words over it, for the picture being drawn.
+char body_room[16384];
+char marks_room[4096];
+Buffer body_buffer{body_room, sizeof body_room};
+Buffer marks_buffer{marks_room, sizeof marks_room};
+
+[[gnu::noinline]] void put(Buffer& out, std::string_view text) {
+  const size_t count = std::min(text.size(), out.room - out.size);
+  if (count != 0) std::memcpy(out.data + out.size, text.data(), count);
+  out.size += count;
+}
+
+// The decimal digits of `value`, at the end of `room` (12 bytes); returns
+// where they start.
+char* digits_of(int value, char* room) {
+  char* at = room + 12;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value)
+                                 : static_cast<unsigned>(value);
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *--at = '-';
+  return at;
+}
+
+[[gnu::noinline]] void put_number(Buffer& out, int value) {
+  char room[12];
+  const char* start = digits_of(value, room);
+  put(out, std::string_view(start, static_cast<size_t>(room + 12 - start)));
+}
 
 // `text` made safe as XML character data and attribute values.
-std::string escaped(std::string_view text) {
-  std::string out;
+[[gnu::noinline]] void put_escaped(Buffer& out, std::string_view text) {
   for (const char c : text) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c == '<') {
-      out += "&lt;";
-    } else if (c == '>') {
-      out += "&gt;";
-    } else if (c == '"') {
-      out += "&quot;";
-    } else {
-      out += c;
+    switch (c) {
+      case '&':
+        put(out, "&amp;");
+        break;
+      case '<':
+        put(out, "&lt;");
+        break;
+      case '>':
+        put(out, "&gt;");
+        break;
+      case '"':
+        put(out, "&quot;");
+        break;
+      default:
+        out += c;
     }
   }
-  return out;
 }
 
-std::string text_at(int x, int y, const char* anchor, std::string_view text) {
-  return "<text x=\"" + number(x) + "\" y=\"" + number(y) +
-         "\" text-anchor=\"" + anchor + "\">" + escaped(text) + "</text>";
+// name="value" with a blank before it.
+[[gnu::noinline]] void put_attribute(Buffer& out, const char* name, int value) {
+  put(out, " ");
+  put(out, name);
+  put(out, "=\"");
+  put_number(out, value);
+  put(out, "\"");
 }
 
-std::string line_at(int x1, int y1, int x2, int y2, const char* extra) {
-  return "<line x1=\"" + number(x1) + "\" y1=\"" + number(y1) + "\" x2=\"" +
-         number(x2) + "\" y2=\"" + number(y2) + "\" " + extra + "/>";
+[[gnu::noinline]] void put_text(Buffer& out, int x, int y, const char* anchor,
+                                std::string_view text) {
+  put(out, "<text");
+  put_attribute(out, "x", x);
+  put_attribute(out, "y", y);
+  put(out, " text-anchor=\"");
+  put(out, anchor);
+  put(out, "\">");
+  put_escaped(out, text);
+  put(out, "</text>\n");
 }
 
-// A round value, `mantissa` x 10^`exponent`, in at most a few characters:
-// plainly from 0.000001 to 999999, otherwise as 1.5e9.
-std::string round_value(long long mantissa, int exponent) {
-  if (mantissa == 0) return "0";
-  std::string sign = mantissa < 0 ? "-" : "";
-  mantissa = std::llabs(mantissa);
+[[gnu::noinline]] void put_line(Buffer& out, int x1, int y1, int x2, int y2,
+                                const char* extra) {
+  put(out, "<line");
+  put_attribute(out, "x1", x1);
+  put_attribute(out, "y1", y1);
+  put_attribute(out, "x2", x2);
+  put_attribute(out, "y2", y2);
+  put(out, extra);
+  put(out, "/>\n");
+}
+
+// A round value, `mantissa` x 10^`exponent`, written into `out` (room
+// for 16 bytes) in a few characters: plainly from 0.000001 to 999999,
+// otherwise as 1.5e9. Returns its length.
+size_t round_value(int mantissa, int exponent, char* out) {
+  char* at = out;
+  if (mantissa < 0) {
+    *at++ = '-';
+    mantissa = -mantissa;
+  }
+  if (mantissa == 0) {
+    *out = '0';
+    return 1;
+  }
   while (mantissa % 10 == 0) {
     mantissa /= 10;
     ++exponent;
   }
-  std::string digits = number(mantissa);
-  const int count = static_cast<int>(digits.size());
-  if (exponent >= 0 && count + exponent <= 6) {
-    return sign + digits + std::string(static_cast<size_t>(exponent), '0');
-  }
-  if (exponent < 0 && exponent >= -6) {
-    if (-exponent >= count) {
-      return sign + "0." +
-             std::string(static_cast<size_t>(-exponent - count), '0') + digits;
+  char room[12];
+  const char* digits = digits_of(mantissa, room);
+  const int count = static_cast<int>(room + 12 - digits);
+  const int point = count + exponent;  // digits before the point
+  if (exponent >= 0 && point <= 6) {
+    for (int i = 0; i < point; ++i) *at++ = i < count ? digits[i] : '0';
+  } else if (exponent < 0 && exponent >= -6) {
+    if (point <= 0) {
+      *at++ = '0';
+      *at++ = '.';
+      for (int i = point; i < 0; ++i) *at++ = '0';
     }
-    digits.insert(static_cast<size_t>(count + exponent), ".");
-    return sign + digits;
+    for (int i = 0; i < count; ++i) {
+      if (i == point) *at++ = '.';
+      *at++ = digits[i];
+    }
+  } else {
+    for (int i = 0; i < count; ++i) {
+      if (i == 1) *at++ = '.';
+      *at++ = digits[i];
+    }
+    *at++ = 'e';
+    char exponent_room[12];
+    const char* start = digits_of(point - 1, exponent_room);
+    while (start != exponent_room + 12) *at++ = *start++;
   }
-  std::string out = sign + digits.substr(0, 1);
-  if (count > 1) out += "." + digits.substr(1);
-  return out + "e" + number(exponent + count - 1);
+  return static_cast<size_t>(at - out);
 }
 
-// Calls place(value, text) for each round value in [low, high], about five
-// of them, at steps of 1, 2 or 5 times a power of ten.
-template <typename Place>
-void round_values(double low, double high, Place place) {
-  if (!(high > low) || !std::isfinite(high - low)) return;
+// About five round values in [low, high], at steps of 1, 2 or 5 times a
+// power of ten, into `out` (room for kMostRoundValues); returns how many.
+struct RoundValue {
+  double value;
+  char text[16];
+  size_t size;
+};
+constexpr int kMostRoundValues = 12;
+int round_values(double low, double high, RoundValue* out) {
   const double raw = (high - low) / 5;
-  int exponent = static_cast<int>(std::floor(std::log10(raw)));
-  const double fraction = raw / std::pow(10.0, exponent);
+  if (!(raw > 0) || !std::isfinite(raw)) return 0;
+  // The power of ten at or below `raw`, by steps, with no log or pow.
+  int exponent = 0;
+  double power = 1;
+  while (power > raw) {
+    power /= 10;
+    --exponent;
+  }
+  while (power * 10 <= raw) {
+    power *= 10;
+    ++exponent;
+  }
+  const double fraction = raw / power;
   int step = fraction < 1.5 ? 1 : fraction < 3.5 ? 2 : fraction < 7.5 ? 5 : 10;
   if (step == 10) {
     step = 1;
     ++exponent;
+    power *= 10;
   }
-  const double size = step * std::pow(10.0, exponent);
-  const auto first = static_cast<long long>(std::ceil(low / size - 1e-9));
-  const auto last = static_cast<long long>(std::floor(high / size + 1e-9));
-  for (long long n = first; n <= last; ++n) {
-    place(static_cast<double>(n) * size, round_value(n * step, exponent));
+  const double size = step * power;
+  const double first = std::ceil(low / size - 1e-9);
+  const double last = std::floor(high / size + 1e-9);
+  int count = 0;
+  for (double n = first; n <= last && count < kMostRoundValues; ++n) {
+    RoundValue& each = out[count++];
+    each.value = n * size;
+    each.size = round_value(static_cast<int>(n) * step, exponent, each.text);
   }
+  return count;
 }
 
 // A position in the picture, kept within a little of it whatever the value
@@ -101,42 +208,51 @@ void round_values(double low, double high, Place place) {
 int pixel(double value) {
   if (!(value > -kWidth)) return -kWidth;
   if (value > 2 * kWidth) return 2 * kWidth;
-  return static_cast<int>(std::lround(value));
+  return static_cast<int>(std::floor(value + 0.5));
 }
 
-std::string opening(int height, std::string_view title,
-                    std::string_view values) {
-  std::string_view list = values;
-  while (!list.empty() && list.back() == '\n') list.remove_suffix(1);
-  return "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-         number(kWidth) + " " + number(height) + "\" width=\"" +
-         number(kWidth) + "\" height=\"" + number(height) +
-         "\" role=\"img\" font-family=\"sans-serif\" font-size=\"13\">\n"
-         "<title>" +
-         escaped(title) + "</title>\n<desc>" + escaped(list) +
-         "</desc>\n<rect width=\"" + number(kWidth) + "\" height=\"" +
-         number(height) + "\" fill=\"#fff\"/>\n" +
-         "<text x=\"8\" y=\"22\" font-size=\"15\" font-weight=\"bold\">" +
-         escaped(title) + "</text>\n";
+void put_opening(Buffer& out, int height, std::string_view title,
+                 std::string_view values) {
+  while (!values.empty() && values.back() == '\n') values.remove_suffix(1);
+  put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 480 ");
+  put_number(out, height);
+  put(out, "\" width=\"480\"");
+  put_attribute(out, "height", height);
+  put(out,
+      " role=\"img\" font-family=\"sans-serif\" font-size=\"13\">\n<title>");
+  put_escaped(out, title);
+  put(out, "</title>\n<desc>");
+  put_escaped(out, values);
+  put(out, "</desc>\n<rect width=\"480\"");
+  put_attribute(out, "height", height);
+  put(out,
+      " fill=\"#fff\"/>\n<text x=\"8\" y=\"22\" font-size=\"15\" "
+      "font-weight=\"bold\">");
+  put_escaped(out, title);
+  put(out, "</text>\n");
 }
-
-// Labels stand out from the lines under them by a white edge.
-constexpr const char* kLabels =
-    "<g fill=\"#111\" stroke=\"#fff\" stroke-width=\"3\" "
-    "stroke-linejoin=\"round\" paint-order=\"stroke\">\n";
 
 }  // namespace
 
-std::string shown(numbers::Real value) {
-  std::string form = numbers::number_form(value);
-  // The sign's blank in front, the separating blank behind.
-  if (!form.empty() && form.front() == ' ') form.erase(0, 1);
-  if (!form.empty() && form.back() == ' ') form.pop_back();
-  return form;
+Words& Words::put(std::string_view words) {
+  const size_t count = std::min(words.size(), sizeof text_ - size_);
+  std::memcpy(text_ + size_, words.data(), count);
+  size_ += count;
+  return *this;
 }
 
-std::string dollars(numbers::Real value) {
-  return std::isfinite(value) ? "$" + shown(value) : shown(value);
+Words& Words::number(Real value) {
+  char form[numbers::kMaxNumberForm];
+  std::string_view text(form, numbers::format_number(value, form));
+  // The sign's blank in front, the separating blank behind.
+  if (text.front() == ' ') text.remove_prefix(1);
+  text.remove_suffix(1);
+  return put(text);
+}
+
+Words& Words::dollars(Real value) {
+  if (std::isfinite(value)) put("$");
+  return number(value);
 }
 
 Plot::Plot(std::string_view title, std::string_view x_name,
@@ -147,25 +263,38 @@ Plot::Plot(std::string_view title, std::string_view x_name,
       x_max_(x_max),
       y_min_(y_min),
       y_max_(y_max) {
+  body_buffer.size = 0;
+  marks_buffer.size = 0;
+  Buffer& body_ = body_buffer;
   // The round values: a faint grid across, marks along the x axis.
-  body_ += "<g stroke=\"#ddd\">\n";
-  std::string marks;
-  round_values(y_min, y_max, [&](double y, const std::string& text) {
-    body_ += line_at(kLeft, py(y), kRight, py(y), "") + "\n";
-    marks += text_at(kLeft - 6, py(y) + 4, "end", text) + "\n";
-  });
-  round_values(x_min, x_max, [&](double x, const std::string& text) {
-    body_ +=
-        line_at(px(x), kBottom, px(x), kBottom + 5, "stroke=\"#111\"") + "\n";
-    marks += text_at(px(x), kBottom + 19, "middle", text) + "\n";
-  });
-  body_ += "</g>\n" + marks;
-  body_ += line_at(kLeft, kBottom, kRight, kBottom, "stroke=\"#111\"") + "\n";
-  body_ += line_at(kLeft, kTop, kLeft, kBottom, "stroke=\"#111\"") + "\n";
-  body_ += text_at((kLeft + kRight) / 2, kHeight - 8, "middle", x_name) + "\n";
-  body_ +=
-      "<text transform=\"rotate(-90)\" x=\"" + number(-(kTop + kBottom) / 2) +
-      "\" y=\"16\" text-anchor=\"middle\">" + escaped(y_name) + "</text>\n";
+  put(body_, "<g stroke=\"#ddd\">\n");
+  char marks_room_here[2048];
+  Buffer marks{marks_room_here, sizeof marks_room_here};
+  RoundValue values[kMostRoundValues];
+  for (int axis = 0; axis < 2; ++axis) {
+    const int count = axis == 0 ? round_values(y_min, y_max, values)
+                                : round_values(x_min, x_max, values);
+    for (int i = 0; i < count; ++i) {
+      const std::string_view text(values[i].text, values[i].size);
+      if (axis == 0) {
+        const int y = py(values[i].value);
+        put_line(body_, kLeft, y, kRight, y, "");
+        put_text(marks, kLeft - 6, y + 4, "end", text);
+      } else {
+        const int x = px(values[i].value);
+        put_line(body_, x, kBottom, x, kBottom + 5, " stroke=\"#111\"");
+        put_text(marks, x, kBottom + 19, "middle", text);
+      }
+    }
+  }
+  put(body_, "</g>\n");
+  put(body_, marks.view());
+  put_line(body_, kLeft, kBottom, kRight, kBottom, " stroke=\"#111\"");
+  put_line(body_, kLeft, kTop, kLeft, kBottom, " stroke=\"#111\"");
+  put_text(body_, (kLeft + kRight) / 2, kHeight - 8, "middle", x_name);
+  put(body_, "<g transform=\"rotate(-90)\">");
+  put_text(body_, -(kTop + kBottom) / 2, 16, "middle", y_name);
+  put(body_, "</g>\n");
 }
 
 int Plot::px(double x) const {
@@ -176,81 +305,86 @@ int Plot::py(double y) const {
   return pixel(kBottom - (y - y_min_) / (y_max_ - y_min_) * (kBottom - kTop));
 }
 
-void Plot::start_line(Pen pen) {
-  body_ += "<polyline fill=\"none\" stroke=\"";
-  body_ += pen.colour;
-  body_ += "\" stroke-width=\"2.5\" stroke-linecap=\"round\"";
+void Plot::curve(double a, double b, double c, double from, double to, Pen pen,
+                 std::string_view label) {
+  Buffer& body_ = body_buffer;
+  put(body_, "<polyline fill=\"none\" stroke=\"");
+  put(body_, pen.colour);
+  put(body_, "\" stroke-width=\"2.5\"");
   if (*pen.dash != '\0') {
-    body_ += " stroke-dasharray=\"";
-    body_ += pen.dash;
-    body_ += "\"";
+    put(body_, " stroke-dasharray=\"");
+    put(body_, pen.dash);
+    put(body_, "\"");
   }
-  body_ += " points=\"";
-}
-
-void Plot::add_point(double x, double y) {
-  last_y_ = py(y);
-  body_ += number(px(x)) + "," + number(last_y_) + " ";
-}
-
-void Plot::end_line(Pen pen, std::string_view label) {
-  body_.back() = '"';
-  body_ += "/>\n";
-  // The name beside the line's end, moved up or down off the names
-  // already placed.
-  int y = last_y_ + 4;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int i = 0; i < labels_; ++i) {
-      if (std::abs(y - label_y_[i]) < kLabelGap) {
-        y = y >= label_y_[i] ? label_y_[i] + kLabelGap
-                             : label_y_[i] - kLabelGap;
-      }
+  put(body_, " points=\"");
+  constexpr int kSteps = 40;
+  int last = 0;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double x = from + (to - from) * i / kSteps;
+    last = py(a + b * x + (c == 0 ? 0 : c / x));
+    put_number(body_, px(x));
+    body_ += ',';
+    put_number(body_, last);
+    body_ += i < kSteps ? ' ' : '"';
+  }
+  put(body_, "/>\n");
+  // The name beside the line's end, moved down off the names already
+  // placed.
+  int y = last + 4;
+  for (int i = 0; i < labels_; ++i) {
+    if (y - label_y_[i] < kLabelGap && label_y_[i] - y < kLabelGap) {
+      y = label_y_[i] + kLabelGap;
     }
   }
   if (labels_ < 4) label_y_[labels_++] = y;
-  body_ += "<text x=\"" + number(kRight + 6) + "\" y=\"" + number(y) +
-           "\" fill=\"" + pen.colour + "\">" + escaped(label) + "</text>\n";
+  put(body_, "<g fill=\"");
+  put(body_, pen.colour);
+  put(body_, "\">");
+  put_text(body_, kRight + 6, y, "start", label);
+  put(body_, "</g>\n");
 }
 
 void Plot::guide(double x, std::string_view label) {
-  body_ += line_at(px(x), kTop, px(x), kBottom,
-                   "stroke=\"#555\" stroke-dasharray=\"4 4\"") +
-           "\n";
-  marks_ += text_at(px(x) + 5, kBottom - 7, "start", label) + "\n";
+  Buffer& body_ = body_buffer;
+  Buffer& marks_ = marks_buffer;
+  put_line(body_, px(x), kTop, px(x), kBottom,
+           " stroke=\"#555\" stroke-dasharray=\"4 4\"");
+  put_text(marks_, px(x) + 5, kBottom - 7, "start", label);
 }
 
 void Plot::dot(double x, double y, std::string_view label) {
-  body_ += "<circle cx=\"" + number(px(x)) + "\" cy=\"" + number(py(y)) +
-           "\" r=\"4.5\" fill=\"#111\"/>\n";
-  if (!label.empty()) {
-    marks_ += text_at(px(x), py(y) - 13, "middle", label) + "\n";
-  }
+  Buffer& body_ = body_buffer;
+  Buffer& marks_ = marks_buffer;
+  put(body_, "<circle");
+  put_attribute(body_, "cx", px(x));
+  put_attribute(body_, "cy", py(y));
+  put(body_, " r=\"4.5\" fill=\"#111\"/>\n");
+  if (!label.empty()) put_text(marks_, px(x), py(y) - 13, "middle", label);
 }
 
 void Plot::above(double x, std::string_view text) {
-  marks_ += text_at(px(x), kTop - 8, "middle", text) + "\n";
+  Buffer& marks_ = marks_buffer;
+  put_text(marks_, px(x), kTop - 8, "middle", text);
 }
 
 void Plot::note(std::string_view text) {
-  marks_ += text_at((kLeft + kRight) / 2, kTop - 8, "middle", text) + "\n";
+  put_text(marks_buffer, (kLeft + kRight) / 2, kTop - 8, "middle", text);
 }
 
-std::string Plot::svg(std::string_view values) const {
-  return opening(kHeight, title_, values) + body_ + kLabels + marks_ +
-         "</g>\n</svg>\n";
-}
+// The whole picture, from its buffers, in a buffer of its own.
+char picture_room[24576];
 
-std::string notice(std::string_view title, std::string_view lines,
-                   std::string_view values) {
-  std::string out;
-  int y = 50;
-  while (!lines.empty()) {
-    const size_t end = lines.find('\n');
-    out += text_at(8, y, "start", lines.substr(0, end)) + "\n";
-    y += 20;
-    lines.remove_prefix(end == lines.npos ? lines.size() : end + 1);
-  }
-  return opening(y, title, values) + out + "</svg>\n";
+std::string_view Plot::svg(std::string_view values) const {
+  Buffer out{picture_room, sizeof picture_room};
+  put_opening(out, kHeight, title_, values);
+  put(out, body_buffer.view());
+  // The marks' words stand out from the lines under them by a white edge.
+  put(out,
+      "<g fill=\"#111\" stroke=\"#fff\" stroke-width=\"3\" "
+      "paint-order=\"stroke\">\n");
+  put(out, marks_buffer.view());
+  put(out, "</g>\n</svg>\n");
+  return out.view();
 }
 
 }  // namespace pictures

@@ -9,10 +9,12 @@
 // into a table beside the picture, and a screen reader reads it as the
 // picture's description. Only integers are written into the markup, and
 // numbers as the screens write them, so a picture needs no floating-point
-// formatting.
+// formatting; and the markup is put together in fixed buffers, with no
+// string that grows, for the least code in a module of the web page.
 #ifndef PICTURES_PLOT_H_
 #define PICTURES_PLOT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,12 +22,25 @@
 
 namespace pictures {
 
-// A value as the screens show it: number_form() without its blanks.
-std::string shown(numbers::Real value);
+using numbers::Real;
 
-// An amount of money as the screens show it, after a dollar sign, but for
-// the words "undefined" and "infinite", which stand alone.
-std::string dollars(numbers::Real value);
+// A short text of words and numbers, the numbers as the screens write them
+// (number_form() without its blanks). What goes past its room is left off.
+class Words {
+ public:
+  Words() = default;
+  explicit Words(std::string_view words) { put(words); }
+  Words& put(std::string_view words);
+  Words& number(Real value);
+  // An amount of money: after a dollar sign, but for the words "undefined"
+  // and "infinite", which stand alone.
+  Words& dollars(Real value);
+  std::string_view view() const { return {text_, size_}; }
+
+ private:
+  char text_[256];
+  size_t size_ = 0;
+};
 
 // How a line is drawn: its colour, and a dash pattern ("" for solid) so
 // that the lines differ without colour too.
@@ -34,26 +49,21 @@ struct Pen {
   const char* dash;
 };
 
+// One picture at a time: a Plot draws into buffers of its own, which the
+// next Plot starts afresh.
 class Plot {
  public:
-  // A picture named `title` over x in [x_min, x_max] and y in [y_min,
-  // y_max] (each range not empty), its axes named and marked with round
-  // values.
+  // A picture named `title` (a text that outlives the Plot) over x in
+  // [x_min, x_max] and y in [y_min, y_max], its axes named and marked with
+  // round values; where the ranges are NaN, the axes have no values, for a
+  // picture that says why it draws nothing (note()).
   Plot(std::string_view title, std::string_view x_name, std::string_view y_name,
        double x_min, double x_max, double y_min, double y_max);
 
-  // The curve y = f(x) for x in [from, to], drawn with `pen` and named by
-  // `label` at its right end. `f` is any callable taking and giving double.
-  template <typename F>
-  void curve(F f, double from, double to, Pen pen, std::string_view label) {
-    start_line(pen);
-    constexpr int kSteps = 40;
-    for (int i = 0; i <= kSteps; ++i) {
-      const double x = from + (to - from) * i / kSteps;
-      add_point(x, f(x));
-    }
-    end_line(pen, label);
-  }
+  // The curve y = a + b x + c / x for x in [from, to] (a line where c is
+  // 0), drawn with `pen` and named by `label` at its right end.
+  void curve(double a, double b, double c, double from, double to, Pen pen,
+             std::string_view label);
 
   // A dashed upright line at `x` over the whole height, named by `label`
   // just above the x axis, to its right.
@@ -62,35 +72,24 @@ class Plot {
   // A dot at (x, y), with `label` (none if empty) centred above it.
   void dot(double x, double y, std::string_view label);
 
-  // `text` in the band above the drawing, centred on `x`.
+  // `text` in the band above the drawing, centred on `x`; or, with no `x`,
+  // on the drawing.
   void above(double x, std::string_view text);
-
-  // A line of `text` in the band above the drawing, centred on it.
   void note(std::string_view text);
 
-  // The whole picture; `values` are its "name: value" lines, one each.
-  std::string svg(std::string_view values) const;
+  // The whole picture, `values` its "name: value" lines, one each; it
+  // stands until the next picture is drawn.
+  std::string_view svg(std::string_view values) const;
 
  private:
-  void start_line(Pen pen);
-  void add_point(double x, double y);
-  void end_line(Pen pen, std::string_view label);
   int px(double x) const;
   int py(double y) const;
 
-  std::string title_;
+  std::string_view title_;
   double x_min_, x_max_, y_min_, y_max_;
-  std::string body_;     // the axes and the lines
-  std::string marks_;    // the marks' words, drawn over the lines
-  int last_y_ = 0;       // the current line's last point
   int label_y_[4] = {};  // where the line labels stand so far
   int labels_ = 0;
 };
-
-// A picture of `title` that draws nothing but says why, in `lines` (one
-// line of text each, separated by '\n'), with its values as for Plot::svg.
-std::string notice(std::string_view title, std::string_view lines,
-                   std::string_view values);
 
 }  // namespace pictures
 

@@ -5,7 +5,7 @@
 #ifndef QSTAR_COST_PICTURE_H_
 #define QSTAR_COST_PICTURE_H_
 
-#include <string>
+#include <string_view>
 
 #include "numbers/number.h"
 
@@ -15,12 +15,12 @@ using numbers::Real;
 
 // The picture as SVG (pictures/plot.h), from the data as the dialogue holds
 // it and its results as the screen shows them (whole numbers), which it
-// writes as they stand. Where the data give no lowest total cost (a
-// quantity or a total that is undefined, infinite or not above zero), the
-// picture says so and draws nothing.
-std::string cost_picture(Real annual_demand, Real order_cost,
-                         Real unit_carrying_cost, Real shown_quantity,
-                         Real shown_total);
+// writes as they stand. The picture stands until the next is drawn. Where the
+// data give no lowest total cost (a quantity or a total that is undefined,
+// infinite or not above zero), the picture says so and draws nothing.
+std::string_view cost_picture(Real annual_demand, Real order_cost,
+                              Real unit_carrying_cost, Real shown_quantity,
+                              Real shown_total);
 
 }  // namespace qstar
 

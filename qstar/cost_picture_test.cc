@@ -37,7 +37,8 @@ Worked work(Real demand, Real order_cost, Real carrying) {
 }
 
 std::string picture_of(const Worked& w) {
-  return cost_picture(w.demand, w.order_cost, w.carrying, w.quantity, w.total);
+  return std::string(
+      cost_picture(w.demand, w.order_cost, w.carrying, w.quantity, w.total));
 }
 
 Element read(const std::string& svg) {
