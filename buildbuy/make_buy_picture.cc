@@ -55,8 +55,9 @@ std::string_view make_buy_picture(Real fixed_cost, Real variable_cost,
       .dollars(making)
       .put("\nCost of buying at it: ")
       .dollars(whole_number(buying_cost(buy_price, usage)));
-  plot.guide(usage, Words().number(shown_break_even).put(" units").view());
-  plot.dot(usage, price * usage, Words().dollars(making).view());
+  plot.mark(usage, price * usage,
+            Words().number(shown_break_even).put(" units").view(),
+            Words().dollars(making).view());
   plot.above(usage / 2,
              Words("below ").number(shown_break_even).put(": buy").view());
   plot.above(usage * 1.5,

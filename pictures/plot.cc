@@ -116,93 +116,6 @@ char* digits_of(int value, char* room) {
   put(out, "/>\n");
 }
 
-// A round value, `mantissa` x 10^`exponent`, written into `out` (room
-// for 16 bytes) in a few characters: plainly from 0.000001 to 999999,
-// otherwise as 1.5e9. Returns its length.
-size_t round_value(int mantissa, int exponent, char* out) {
-  char* at = out;
-  if (mantissa < 0) {
-    *at++ = '-';
-    mantissa = -mantissa;
-  }
-  if (mantissa == 0) {
-    *out = '0';
-    return 1;
-  }
-  while (mantissa % 10 == 0) {
-    mantissa /= 10;
-    ++exponent;
-  }
-  char room[12];
-  const char* digits = digits_of(mantissa, room);
-  const int count = static_cast<int>(room + 12 - digits);
-  const int point = count + exponent;  // digits before the point
-  if (exponent >= 0 && point <= 6) {
-    for (int i = 0; i < point; ++i) *at++ = i < count ? digits[i] : '0';
-  } else if (exponent < 0 && exponent >= -6) {
-    if (point <= 0) {
-      *at++ = '0';
-      *at++ = '.';
-      for (int i = point; i < 0; ++i) *at++ = '0';
-    }
-    for (int i = 0; i < count; ++i) {
-      if (i == point) *at++ = '.';
-      *at++ = digits[i];
-    }
-  } else {
-    for (int i = 0; i < count; ++i) {
-      if (i == 1) *at++ = '.';
-      *at++ = digits[i];
-    }
-    *at++ = 'e';
-    char exponent_room[12];
-    const char* start = digits_of(point - 1, exponent_room);
-    while (start != exponent_room + 12) *at++ = *start++;
-  }
-  return static_cast<size_t>(at - out);
-}
-
-// About five round values in [low, high], at steps of 1, 2 or 5 times a
-// power of ten, into `out` (room for kMostRoundValues); returns how many.
-struct RoundValue {
-  double value;
-  char text[16];
-  size_t size;
-};
-constexpr int kMostRoundValues = 12;
-int round_values(double low, double high, RoundValue* out) {
-  const double raw = (high - low) / 5;
-  if (!(raw > 0) || !std::isfinite(raw)) return 0;
-  // The power of ten at or below `raw`, by steps, with no log or pow.
-  int exponent = 0;
-  double power = 1;
-  while (power > raw) {
-    power /= 10;
-    --exponent;
-  }
-  while (power * 10 <= raw) {
-    power *= 10;
-    ++exponent;
-  }
-  const double fraction = raw / power;
-  int step = fraction < 1.5 ? 1 : fraction < 3.5 ? 2 : fraction < 7.5 ? 5 : 10;
-  if (step == 10) {
-    step = 1;
-    ++exponent;
-    power *= 10;
-  }
-  const double size = step * power;
-  const double first = std::ceil(low / size - 1e-9);
-  const double last = std::floor(high / size + 1e-9);
-  int count = 0;
-  for (double n = first; n <= last && count < kMostRoundValues; ++n) {
-    RoundValue& each = out[count++];
-    each.value = n * size;
-    each.size = round_value(static_cast<int>(n) * step, exponent, each.text);
-  }
-  return count;
-}
-
 // A position in the picture, kept within a little of it whatever the value
 // (an infinity, a NaN), so that every coordinate is a small integer.
 int pixel(double value) {
@@ -266,29 +179,6 @@ Plot::Plot(std::string_view title, std::string_view x_name,
   body_buffer.size = 0;
   marks_buffer.size = 0;
   Buffer& body_ = body_buffer;
-  // The round values: a faint grid across, marks along the x axis.
-  put(body_, "<g stroke=\"#ddd\">\n");
-  char marks_room_here[2048];
-  Buffer marks{marks_room_here, sizeof marks_room_here};
-  RoundValue values[kMostRoundValues];
-  for (int axis = 0; axis < 2; ++axis) {
-    const int count = axis == 0 ? round_values(y_min, y_max, values)
-                                : round_values(x_min, x_max, values);
-    for (int i = 0; i < count; ++i) {
-      const std::string_view text(values[i].text, values[i].size);
-      if (axis == 0) {
-        const int y = py(values[i].value);
-        put_line(body_, kLeft, y, kRight, y, "");
-        put_text(marks, kLeft - 6, y + 4, "end", text);
-      } else {
-        const int x = px(values[i].value);
-        put_line(body_, x, kBottom, x, kBottom + 5, " stroke=\"#111\"");
-        put_text(marks, x, kBottom + 19, "middle", text);
-      }
-    }
-  }
-  put(body_, "</g>\n");
-  put(body_, marks.view());
   put_line(body_, kLeft, kBottom, kRight, kBottom, " stroke=\"#111\"");
   put_line(body_, kLeft, kTop, kLeft, kBottom, " stroke=\"#111\"");
   put_text(body_, (kLeft + kRight) / 2, kHeight - 8, "middle", x_name);
@@ -344,22 +234,23 @@ void Plot::curve(double a, double b, double c, double from, double to, Pen pen,
   put(body_, "</g>\n");
 }
 
-void Plot::guide(double x, std::string_view label) {
-  Buffer& body_ = body_buffer;
-  Buffer& marks_ = marks_buffer;
-  put_line(body_, px(x), kTop, px(x), kBottom,
-           " stroke=\"#555\" stroke-dasharray=\"4 4\"");
-  put_text(marks_, px(x) + 5, kBottom - 7, "start", label);
+void Plot::mark(double x, double y, std::string_view x_label,
+                std::string_view y_label) {
+  const int at_x = px(x);
+  const int at_y = py(y);
+  constexpr const char* kDashed = " stroke=\"#555\" stroke-dasharray=\"4 4\"";
+  put_line(body_buffer, at_x, at_y, at_x, kBottom, kDashed);
+  put_line(body_buffer, kLeft, at_y, at_x, at_y, kDashed);
+  dot(x, y);
+  put_text(marks_buffer, at_x, kBottom + 18, "middle", x_label);
+  put_text(marks_buffer, kLeft - 5, at_y + 4, "end", y_label);
 }
 
-void Plot::dot(double x, double y, std::string_view label) {
-  Buffer& body_ = body_buffer;
-  Buffer& marks_ = marks_buffer;
-  put(body_, "<circle");
-  put_attribute(body_, "cx", px(x));
-  put_attribute(body_, "cy", py(y));
-  put(body_, " r=\"4.5\" fill=\"#111\"/>\n");
-  if (!label.empty()) put_text(marks_, px(x), py(y) - 13, "middle", label);
+void Plot::dot(double x, double y) {
+  put(body_buffer, "<circle");
+  put_attribute(body_buffer, "cx", px(x));
+  put_attribute(body_buffer, "cy", py(y));
+  put(body_buffer, " r=\"4.5\" fill=\"#111\"/>\n");
 }
 
 void Plot::above(double x, std::string_view text) {

@@ -8,9 +8,10 @@
 // "name: value" line each: the page and the checker's report turn that list
 // into a table beside the picture, and a screen reader reads it as the
 // picture's description. Only integers are written into the markup, and
-// numbers as the screens write them, so a picture needs no floating-point
-// formatting; and the markup is put together in fixed buffers, with no
-// string that grows, for the least code in a module of the web page.
+// numbers as the screens write them (the marked values alone, no scale),
+// so a picture needs no floating-point formatting; and the markup is put
+// together in fixed buffers, with no string that grows, for the least code in a
+// module of the web page.
 #ifndef PICTURES_PLOT_H_
 #define PICTURES_PLOT_H_
 
@@ -54,9 +55,8 @@ struct Pen {
 class Plot {
  public:
   // A picture named `title` (a text that outlives the Plot) over x in
-  // [x_min, x_max] and y in [y_min, y_max], its axes named and marked with
-  // round values; where the ranges are NaN, the axes have no values, for a
-  // picture that says why it draws nothing (note()).
+  // [x_min, x_max] and y in [y_min, y_max], its axes named. As on a board,
+  // the axes carry no scale: only the values marked on them (mark()).
   Plot(std::string_view title, std::string_view x_name, std::string_view y_name,
        double x_min, double x_max, double y_min, double y_max);
 
@@ -65,12 +65,13 @@ class Plot {
   void curve(double a, double b, double c, double from, double to, Pen pen,
              std::string_view label);
 
-  // A dashed upright line at `x` over the whole height, named by `label`
-  // just above the x axis, to its right.
-  void guide(double x, std::string_view label);
+  // A dot at (x, y), with dashed lines from it to both axes, `x_label`
+  // under the x axis and `y_label` beside the y axis.
+  void mark(double x, double y, std::string_view x_label,
+            std::string_view y_label);
 
-  // A dot at (x, y), with `label` (none if empty) centred above it.
-  void dot(double x, double y, std::string_view label);
+  // A dot at (x, y) alone.
+  void dot(double x, double y);
 
   // `text` in the band above the drawing, centred on `x`; or, with no `x`,
   // on the drawing.

@@ -51,11 +51,11 @@ std::string_view cost_picture(Real annual_demand, Real order_cost,
   plot.curve(0, 0, ordering, q / 4, right, {"#d55e00", "2 5"}, "ordering");
   plot.curve(0, holding / 2, ordering, q * (2 - std::sqrt(3.0)), right,
              {"#111", ""}, "total");
-  Words label("Q* = ");
-  plot.guide(q, label.number(shown_quantity).view());
-  plot.dot(q, total / 2, "");
-  label = Words("total ");
-  plot.dot(q, total, label.dollars(shown_total).view());
+  // The lowest total, and below it where the two costs meet.
+  Words quantity_label("Q* = ");
+  plot.mark(q, total, quantity_label.number(shown_quantity).view(),
+            Words().dollars(shown_total).view());
+  plot.dot(q, total / 2);
   return plot.svg(values.view());
 }
 

@@ -72,7 +72,7 @@ void expect_drawn(const Worked& w) {
                   {"Ordering cost at it", "$" + form(w.at_ordering)},
                   {"Total cost at it", "$" + form(w.total)}}));
   EXPECT_TRUE(has_words(root, "Q* = " + form(w.quantity)));
-  EXPECT_TRUE(has_words(root, "total $" + form(w.total)));
+  EXPECT_TRUE(has_words(root, "$" + form(w.total)));
   for (const char* name : {"carrying", "ordering", "total"}) {
     EXPECT_TRUE(has_words(root, name)) << name;
   }
@@ -80,8 +80,9 @@ void expect_drawn(const Worked& w) {
   ASSERT_EQ(curves.size(), 3u);
   const auto dots = pictures::testing::all_named(root, "circle");
   ASSERT_EQ(dots.size(), 2u);
-  const long x = pictures::testing::integer_attribute(*dots[1], "cx").value();
-  const long y = pictures::testing::integer_attribute(*dots[1], "cy").value();
+  // The marked total first, then where the two costs meet.
+  const long x = pictures::testing::integer_attribute(*dots[0], "cx").value();
+  const long y = pictures::testing::integer_attribute(*dots[0], "cy").value();
   for (const Element* curve : curves) {
     const auto points = pictures::testing::points_of(*curve);
     ASSERT_GT(points.size(), 10u);
@@ -96,9 +97,9 @@ void expect_drawn(const Worked& w) {
     for (const auto& point : points) EXPECT_LE(point.second, y + 1);
   }
   // The two costs meet below it, at half its height.
-  EXPECT_EQ(pictures::testing::integer_attribute(*dots[0], "cx").value(), x);
+  EXPECT_EQ(pictures::testing::integer_attribute(*dots[1], "cx").value(), x);
   EXPECT_NEAR(static_cast<double>(
-                  pictures::testing::integer_attribute(*dots[0], "cy").value()),
+                  pictures::testing::integer_attribute(*dots[1], "cy").value()),
               static_cast<double>(252 + y) / 2.0, 1.0);
 }
 

@@ -34,6 +34,8 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
   //   exit(status, next)  it ended, handing over to the program `next`
   //                     (or null);
   //   started()         it was made, and runs;
+  //   picture(bytes)    a picture of the problem just worked, SVG in
+  //                     UTF-8, to show beside the screen (optional);
   //   fail(stage, error)  it could not be made ("load") or stopped on an
   //                     error ("run").
   function runProgram(instantiate, programs, host) {
@@ -62,6 +64,9 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
       },
       write(fd, pointer, size) {
         host.write(fd, memory().slice(pointer, pointer + size));
+      },
+      show_picture(pointer, size) {
+        if (host.picture) host.picture(memory().slice(pointer, pointer + size));
       },
       start_after_exit(pointer, size) {
         let name = new TextDecoder().decode(memory().slice(pointer, pointer + size));
@@ -161,6 +166,7 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
         read: (size) => post({ type: "read", size }),
         exit: (status, next) => post({ type: "exit", status, next }),
         started: () => post({ type: "started" }),
+        picture: (bytes) => post({ type: "picture", bytes }, [bytes.buffer]),
         fail: (stage, error) => post({ type: "error", stage, message: String(error) }),
       });
     };
