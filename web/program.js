@@ -93,6 +93,16 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
       fd_seek() {
         return kSpipe;
       },
+      // A program of the page is started with no arguments (a main() that
+      // takes them asks the C library, which asks here).
+      args_sizes_get(count, size) {
+        view().setUint32(count, 0, true);
+        view().setUint32(size, 0, true);
+        return 0;
+      },
+      args_get() {
+        return 0;
+      },
       fd_close() {
         return 0;
       },
