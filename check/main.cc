@@ -13,6 +13,11 @@
 #include "check/check.h"
 #include "check/html.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 constexpr const char* kHelp =
@@ -64,6 +69,10 @@ int end_status() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as elsewhere: the CSV's CR LF not made CR CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   std::string key;
   bool csv = false;
   bool html = false;
