@@ -72,9 +72,10 @@ std::string error_text(Error error) { return std::strerror(error); }
 
 Start start() {
   // Both ends are the page's terminal, xterm.js, which echoes what is typed
-  // and takes escape sequences as an xterm does.
-  // The page shows pictures beside the terminal.
-  return {true, clear_for(true, "xterm", true), false, true};
+  // and takes escape sequences as an xterm does. Each program reads lines
+  // typed for it from its own start, nothing a program before it read. The
+  // page shows pictures beside the terminal.
+  return {true, clear_for(true, "xterm", true), false, true, true};
 }
 
 long read_some(int fd, char* buffer, size_t size, Error& error) {
