@@ -82,6 +82,9 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
         return 1;
       },
     };
+    // A program of the page is started with its name alone (a main() that
+    // takes arguments asks the C library, which asks here); a command the
+    // page runs over files, with its arguments.
     const argv = [host.name || "program", ...(host.args || [])]
       .map((arg) => new TextEncoder().encode(`${arg}\0`));
     const wasi = {
@@ -113,16 +116,6 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
       },
       fd_seek() {
         return kSpipe;
-      },
-      // A program of the page is started with no arguments (a main() that
-      // takes them asks the C library, which asks here).
-      args_sizes_get(count, size) {
-        view().setUint32(count, 0, true);
-        view().setUint32(size, 0, true);
-        return 0;
-      },
-      args_get() {
-        return 0;
       },
       fd_close() {
         return 0;
