@@ -1,8 +1,10 @@
 // The teacher's check in a web page (check.html): the suite's checker,
 // tutors-check, built for WASI, run in this page over the files picked or
 // dropped, held in memory (wasi_files.js) and named as picked. The page
-// shows what the program prints, and "Download CSV" saves what it prints
-// with --csv, byte for byte. Nothing is sent anywhere.
+// shows what the program prints, "Download CSV" saves what it prints with
+// --csv, byte for byte, and "Download report as a page" what it prints with
+// --html (the report with each problem's picture). Nothing is sent
+// anywhere.
 //
 // The hand-ins are given in the order of their names (code point by code
 // point, as `LC_ALL=C tutors-check *` has them); two of one name (picked
@@ -22,6 +24,7 @@
   const keyInput = document.getElementById("key");
   const drop = document.getElementById("drop");
   const csvButton = document.getElementById("csv");
+  const htmlButton = document.getElementById("html");
   const status = document.getElementById("status");
   const report = document.getElementById("report");
   const errors = document.getElementById("errors");
@@ -88,6 +91,7 @@
 
   let handIns = []; // {name, file} or {name, folder: true}
   let csv = null; // the CSV of the last check, bytes
+  let html = null; // and its report as a page
 
   const show = (element, text) => {
     element.textContent = text;
@@ -98,7 +102,9 @@
   const check = async () => {
     const mine = ++checking;
     csv = null;
+    html = null;
     csvButton.disabled = true;
+    htmlButton.disabled = true;
     show(errors, "");
     if (handIns.length === 0) {
       show(report, "");
@@ -131,6 +137,7 @@
       // "--" ends the options, so that a hand-in named "-x" is a file.
       const text = await run([...options, "--", ...names], files);
       const table = await run([...options, "--csv", "--", ...names], files);
+      const page = await run([...options, "--html", "--", ...names], files);
       if (mine !== checking) return;
       const decode = (bytes) => new TextDecoder().decode(bytes);
       show(report, decode(text.output));
@@ -140,7 +147,9 @@
         return;
       }
       csv = table.output;
+      html = page.output;
       csvButton.disabled = false;
+      htmlButton.disabled = false;
       status.textContent = text.status === 0 ? `Checked ${count}: every one is genuine.`
         : `Checked ${count}: not every one is genuine, or one could not be read; see the report.`;
     } catch (error) {
@@ -206,14 +215,14 @@
     check();
   });
 
-  // ---- Download CSV ------------------------------------------------------------
+  // ---- The downloads -------------------------------------------------------------
   const twoDigits = (n) => String(n).padStart(2, "0");
-  csvButton.addEventListener("click", () => {
-    if (csv === null) return;
+  // Saves `bytes` as tutors-check-DATE-TIME.EXTENSION.
+  const download = (bytes, extension, type) => {
     const now = new Date();
     const name = `tutors-check-${now.getFullYear()}-${twoDigits(now.getMonth() + 1)}-` +
-                 `${twoDigits(now.getDate())}-${twoDigits(now.getHours())}${twoDigits(now.getMinutes())}.csv`;
-    const url = URL.createObjectURL(new Blob([csv], { type: "text/csv" }));
+                 `${twoDigits(now.getDate())}-${twoDigits(now.getHours())}${twoDigits(now.getMinutes())}.${extension}`;
+    const url = URL.createObjectURL(new Blob([bytes], { type }));
     const link = document.createElement("a");
     link.href = url;
     link.download = name;
@@ -222,6 +231,12 @@
     link.remove();
     // Some browsers read the file only after the click has returned.
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+  };
+  csvButton.addEventListener("click", () => {
+    if (csv !== null) download(csv, "csv", "text/csv");
+  });
+  htmlButton.addEventListener("click", () => {
+    if (html !== null) download(html, "html", "text/html");
   });
 
   // Files picked before the script came (a slow machine) are checked too.

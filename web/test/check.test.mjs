@@ -4,8 +4,8 @@
 // one cut short, one with CR LF, the answers file itself and bad ones, are
 // picked, dropped, and opened from file://; the report the page shows and
 // the CSV it downloads are compared byte for byte with what the native
-// tutors-check prints for the same files, with and without --csv and
-// --key. Also: what the page loads (its own files, nothing sent), the
+// tutors-check prints for the same files, with and without --csv, --html
+// and --key. Also: what the page loads (its own files, nothing sent), the
 // plain-JavaScript form under a policy that allows no WebAssembly, and its
 // controls' size and labels.
 //
@@ -154,12 +154,17 @@ async function result(page) {
     errors: document.getElementById("errors").textContent,
     status: document.getElementById("status").textContent,
   }));
-  await page.click("#csv");
-  const download = await page.evaluate(async () => {
-    const last = window.downloads[window.downloads.length - 1];
-    return { name: last.name, bytes: [...new Uint8Array(await last.blob.arrayBuffer())] };
-  });
-  return { ...shown, csvName: download.name, csv: Buffer.from(download.bytes) };
+  const downloaded = async (button) => {
+    await page.click(button);
+    const last = await page.evaluate(async () => {
+      const { name, blob } = window.downloads[window.downloads.length - 1];
+      return { name, bytes: [...new Uint8Array(await blob.arrayBuffer())] };
+    });
+    return { name: last.name, bytes: Buffer.from(last.bytes) };
+  };
+  const csv = await downloaded("#csv");
+  const html = await downloaded("#html");
+  return { ...shown, csvName: csv.name, csv: csv.bytes, htmlName: html.name, html: html.bytes };
 }
 
 async function pick(page, names, key) {
@@ -181,12 +186,15 @@ function sameAsNative(got, names, options = []) {
   const csv = nativeCheck([...options, "--csv", ...args.slice(options.length)]).stdout;
   assert.ok(got.csv.equals(csv), `the CSV differs from tutors-check --csv:\n${got.csv}\nnot\n${csv}`);
   assert.match(got.csvName, /^tutors-check-\d{4}-\d\d-\d\d-\d{4}\.csv$/);
+  const html = nativeCheck([...options, "--html", ...args.slice(options.length)]).stdout;
+  assert.ok(got.html.equals(html), "the report as a page differs from tutors-check --html's");
+  assert.equal(got.htmlName, got.csvName.replace(/\.csv$/, ".html"));
 }
 
 const everyName = Object.keys(files);
 const genuineNames = ["loop-session.txt", "loop-answers.txt", "saved-session.txt", "qstar-walk.txt", "buildbuy-walk.txt"];
 
-test("every hand-in picked: the report and the CSV are tutors-check's and tutors-check --csv's", async () => {
+test("every hand-in picked: the report, the CSV and the page are tutors-check's, with --csv and --html", async () => {
   const page = await openCheck(`${server.url}check.html`);
   await pick(page, everyName);
   const got = await result(page);
@@ -216,7 +224,7 @@ test("with an answer key: the report and the CSV are tutors-check --key's", asyn
   await page.close();
 });
 
-test("with a key that is no key: what tutors-check says on standard error, no report and no CSV", async () => {
+test("with a key that is no key: what tutors-check says on standard error, no report and no download", async () => {
   const page = await openCheck(`${server.url}check.html`);
   await pick(page, ["loop-session.txt"], "no-key.txt");
   await page.waitForFunction(() => /^The check/.test(document.getElementById("status").textContent));
@@ -227,10 +235,11 @@ test("with a key that is no key: what tutors-check says on standard error, no re
     report: document.getElementById("report").textContent,
     status: document.getElementById("status").textContent,
     csv: document.getElementById("csv").disabled,
+    html: document.getElementById("html").disabled,
   }));
   assert.deepEqual(shown, {
     errors: run.stderr.toString(), report: run.stdout.toString(),
-    status: "The check could not be run: see below.", csv: true,
+    status: "The check could not be run: see below.", csv: true, html: true,
   });
   await page.close();
 });
@@ -325,7 +334,7 @@ test("under a site's policy that allows no WebAssembly the checker runs as plain
   }
 });
 
-test("a checker that cannot be loaded is said to be so, with no report and no CSV", async () => {
+test("a checker that cannot be loaded is said to be so, with no report and no download", async () => {
   const site = await serve(pageFolder, { overrides: { "tutors-check.wasm.js": "// no module\n" } });
   try {
     const page = await openCheck(`${site.url}check.html`);
@@ -335,8 +344,9 @@ test("a checker that cannot be loaded is said to be so, with no report and no CS
       errors: document.getElementById("errors").textContent,
       report: document.getElementById("report").hidden,
       csv: document.getElementById("csv").disabled,
+      html: document.getElementById("html").disabled,
     }));
-    assert.deepEqual(shown, { errors: "tutors-check.wasm.js holds no module", report: true, csv: true });
+    assert.deepEqual(shown, { errors: "tutors-check.wasm.js holds no module", report: true, csv: true, html: true });
     await page.close();
   } finally {
     site.close();
