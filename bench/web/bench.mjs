@@ -285,9 +285,9 @@ console.log(`Enter to paint: ${(enter - enterLimit).toFixed(1)} ms more than the
 
 // The teacher's check (check.html): 30 hand-ins dropped on it (each the
 // loop's answers, which the checker takes as the session they make) to
-// the report and the CSV both made, as WebAssembly and, under a policy
-// that allows no WebAssembly, as JavaScript; on this CPU and, in Chromium,
-// on one six times slower (a low-end Chromebook).
+// the report, the CSV and the report as a page made, as WebAssembly and,
+// under a policy that allows no WebAssembly, as JavaScript; on this CPU
+// and, in Chromium, on one six times slower (a low-end Chromebook).
 const kHandIns = 30;
 async function checkRun(url, slower) {
   const browser = await launch();
@@ -327,7 +327,7 @@ async function checkRun(url, slower) {
               `${kib(gzipSync(bytes, { level: 9 }).length)}; as JavaScript ${kib(script.raw)} ${kib(script.gzipped)}`);
   console.log(`the whole check.html ${kib(check.raw)} ${kib(check.gzipped)}`);
 }
-console.log(`== check.html: ${kHandIns} hand-ins to the report and the CSV, medians of ${repeats} runs`);
+console.log(`== check.html: ${kHandIns} hand-ins to the report, the CSV and the page, medians of ${repeats} runs`);
 for (const [what, headers] of [["as WebAssembly", {}], ["as JavaScript (script-src 'self')", { "Content-Security-Policy": "script-src 'self'" }]]) {
   const site = await serve(pageFolder, { gzip: true, headers });
   for (const slower of slowed ? [false, true] : [false]) {
