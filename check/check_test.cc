@@ -36,9 +36,9 @@ using check::FileReport;
 
 // A file of this test's own, so that tests run side by side share none.
 std::string temp_path(const std::string& name) {
-  return ::testing::TempDir() + "tutors_check_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-         name;
+  return ::testing::TempDir() + "tutors_check_" + std::to_string(::getpid()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+         "_" + name;
 }
 
 std::string write_file(const std::string& name, const std::string& text) {
@@ -383,7 +383,9 @@ Ran run_check(const std::vector<std::string>& args) {
 
 TEST(CheckProgram, CsvOfTheKeysProblems) {
   const std::string key = write_file("key", kKey);
-  const std::string one = write_file("one", kProblemOne);
+  // A name with a comma and a quote, quoted as RFC 4180 has it.
+  const std::string one = write_file("one, \"two\"", kProblemOne);
+  const std::string quoted = "\"" + replace_all(one, "\"", "\"\"") + "\"";
   const std::string empty = write_file("empty", "");
   const Ran run = run_check({"--csv", "--key", key, one, empty});
   EXPECT_EQ(run.status, 1);
@@ -407,11 +409,11 @@ TEST(CheckProgram, CsvOfTheKeysProblems) {
   const std::string more = shown_header.substr(header.size());
   const std::string empty_more(
       static_cast<size_t>(std::count(more.begin(), more.end(), ',')), ',');
-  EXPECT_EQ(run.out, header + more + "\r\n" + one +
+  EXPECT_EQ(run.out, header + more + "\r\n" + quoted +
                          ",genuine,qstar,1,1200,50,K,,,,3,,,,200,600,6,,,,,," +
-                         empty_more + "\r\n" + one +
+                         empty_more + "\r\n" + quoted +
                          ",genuine,buildbuy,,,,,,,,,,,,,,,,10000,5,8,3333,"
-                         "\"buy below, make above\"" +
+                         "make above it" +
                          empty_more + "\r\n" + empty +
                          ",unreadable: an empty file" + std::string(21, ',') +
                          empty_more + "\r\n");
