@@ -91,6 +91,13 @@ size_t line_of(const std::string& file, const std::string& text) {
   return line;
 }
 
+// Whether the programs under test are another platform's, run through an
+// emulator (testing/run_elsewhere).
+bool elsewhere() {
+  const char* runner = std::getenv("TUTORS_RUNNER");
+  return runner != nullptr && *runner != '\0';
+}
+
 // The menu's loop: one problem of every tutor, then Q, as a pipe shows it.
 const testing_support::SessionScript& loop() {
   return testing_support::find_program("tutors")->session("loop");
@@ -358,13 +365,6 @@ TEST(CheckKey, KeyProblemsAreMatchedByTheirData) {
 
 // ---- The program, run as a teacher runs it ----------------------------------
 
-// Whether the programs under test are another platform's, run through an
-// emulator (testing/run_elsewhere).
-bool elsewhere() {
-  const char* runner = std::getenv("TUTORS_RUNNER");
-  return runner != nullptr && *runner != '\0';
-}
-
 struct Ran {
   int status;
   std::string out;
@@ -384,8 +384,10 @@ Ran run_check(const std::vector<std::string>& args) {
 
 TEST(CheckProgram, CsvOfTheKeysProblems) {
   const std::string key = write_file("key", kKey);
-  // A name with a comma and a quote, quoted as RFC 4180 has it.
-  const std::string one = write_file("one, \"two\"", kProblemOne);
+  // A name with a comma and a quote (which Windows names cannot hold),
+  // quoted as RFC 4180 has it.
+  const std::string one =
+      write_file(elsewhere() ? "one, two" : "one, \"two\"", kProblemOne);
   const std::string quoted = "\"" + replace_all(one, "\"", "\"\"") + "\"";
   const std::string empty = write_file("empty", "");
   const Ran run = run_check({"--csv", "--key", key, one, empty});
