@@ -182,6 +182,17 @@ const Form kForms[] = {
      }},
     {"script_xterm", [] { return script_xterm(pipe_form()); }},
     {"script_dumb", [] { return script_dumb(pipe_form()); }},
+    // Recorded from a shell: its prompt and the command before the first
+    // screen, and the prompt and exit after the last.
+    {"script_from_a_shell",
+     [] {
+       std::string text = script_xterm(pipe_form());
+       const size_t header_end = text.find('\n') + 1;
+       text.insert(header_end, "\x1b[01;32mana@lab\x1b[00m:~$ tutors\r\n");
+       text.insert(text.rfind("\r\nScript done"),
+                   "\r\n\x1b[01;32mana@lab\x1b[00m:~$ exit\r\nexit");
+       return text;
+     }},
     {"byte_order_mark", [] { return "\xef\xbb\xbf" + pipe_form(); }},
 };
 
