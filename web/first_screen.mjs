@@ -64,7 +64,8 @@ for (const name of programs) {
   const { lines, cursor } = await drawn(await written(join(modules, `${name}.wasm`)));
   const id = name === home ? ' id="first"' : "";
   screens.push(`<pre${id} class="first" data-program="${name}" data-cursor="${cursor.join(" ")}" ` +
-               `elementtiming="first-screen" hidden>${escaped(lines.join("\n"))}</pre>`);
+               // A line end right after <pre> is no part of its text.
+               `elementtiming="first-screen" hidden>\n${escaped(lines.join("\n"))}</pre>`);
 }
 const script = readFileSync(join(dirname(fileURLToPath(import.meta.url)), "first.js"), "utf8")
   .split("\n").filter((line) => !line.startsWith("//")).join("\n").trim();

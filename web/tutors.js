@@ -448,6 +448,7 @@
     composing = false;
     composition.hidden = true;
   };
+  globalThis.tutorsTyping = true; // the keys are this script's now (first.js)
   for (const button of keys.querySelectorAll("button")) {
     // Pressed, a key leaves the focus (and a phone's keyboard) where it is.
     button.addEventListener("pointerdown", (event) => event.preventDefault());
