@@ -10,8 +10,8 @@
 // what is typed meanwhile); Ctrl-D and Ctrl-C, which a keyboard's field
 // does not take either, wait for tutors.js.
 "use strict";
-(() => {
-  if (globalThis.tutorsFirst) return;
+globalThis.tutorsFirstScreen = () => {
+  if (globalThis.tutorsFirst || document.getElementById("input") === null) return;
   globalThis.tutorsFirst = true;
   const body = document.body;
   const input = document.getElementById("input");
@@ -37,4 +37,11 @@
   box.style.setProperty("--cursor-row", row);
   shown.hidden = false;
   body.classList.add("asking");
-})();
+};
+// As a file it may come before the page has been read: it waits until
+// the page is read, which is before the page's other scripts run.
+if (document.getElementById("input") === null) {
+  document.addEventListener("readystatechange", globalThis.tutorsFirstScreen, { once: true });
+} else {
+  globalThis.tutorsFirstScreen();
+}
