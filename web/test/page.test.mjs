@@ -1,9 +1,10 @@
 // The page in a real browser: every screen before every answer, as the
 // programs' terminal tests expect it of an 80x24 terminal, the menu's loop,
 // ?run=, the line editing, type-ahead and paste, Ctrl-D and Ctrl-C, what
-// the page says when a program fails, the first screen before any script,
-// "Save session", what a screen reader is told, and a session from
-// file://.
+// the page says when a program fails, the first screen before any script
+// (?run='s too), keys and touch keys before the page is ready, the touch
+// keys' size and their second tap, "Save session", what a screen reader
+// is told, and a session from file://.
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json \
 //   [TUTORS_BROWSER=firefox] [TUTORS_SCREENSHOTS=FOLDER] node --test web/test
@@ -356,7 +357,7 @@ const firstShown = (page) => page.evaluate(() => [...document.querySelectorAll("
   .filter((pre) => pre.checkVisibility()).map((pre) => [pre.dataset.program, pre.textContent]));
 
 for (const [name, shows] of [["buildbuy", "buildbuy"], ["qstar", "qstar"], ["nothing", null]]) {
-  test(`?run=${name} before the scripts shows ${shows ? "that tutor's first screen" : "no screen"}, and keys typed meanwhile go to ${shows || "the page"}`, async () => {
+  test(`?run=${name} before the scripts shows ${shows ? "that tutor's first screen, and keys typed meanwhile go to it" : "no screen"}`, async () => {
     const slow = await serve(pageFolder, { delay: (file) => (file.endsWith(".js") ? 1500 : 0) });
     try {
       const page = await beforeTheScripts(`${slow.url}?run=${name}`);
