@@ -356,7 +356,10 @@ async function beforeTheScripts(url, viewport = { width: 1024, height: 768 }) {
 const firstShown = (page) => page.evaluate(() => [...document.querySelectorAll(".first")]
   .filter((pre) => pre.checkVisibility()).map((pre) => [pre.dataset.program, pre.textContent]));
 
-for (const [name, shows] of [["buildbuy", "buildbuy"], ["qstar", "qstar"], ["nothing", null]]) {
+// The page's tutors, as its own file names them.
+const pageTutors = readFileSync(join(pageFolder, "index.html"), "utf8")
+  .match(/<meta name="tutors-programs" content="([^"]*)">/)[1].split(" ").filter((name) => name !== "tutors");
+for (const [name, shows] of [...pageTutors.map((tutor) => [tutor, tutor]), ["nothing", null]]) {
   test(`?run=${name} before the scripts shows ${shows ? "that tutor's first screen, and keys typed meanwhile go to it" : "no screen"}`, async () => {
     const slow = await serve(pageFolder, { delay: (file) => (file.endsWith(".js") ? 1500 : 0) });
     try {
