@@ -52,12 +52,11 @@ test("the menu starts each tutor, each hand-over brings it back, and it offers t
   await menuShown(page);
   await screenshot(page, "menu");
   const loop = screens.loop;
-  // The steps at the two results screens, for their pictures.
-  const results = [8, 16];
+  // Each tutor's picture, at the first step that shows its results.
+  const pictures = Object.entries(screens.pictures);
   for (let i = 0; i < loop.length; ++i) {
     await waitForScreen(page, loop[i].screen, loop[i].cursor);
-    if (i === results[0]) await screenshot(page, "qstar");
-    if (i === results[1]) await screenshot(page, "buildbuy");
+    for (const [name, step] of pictures) if (i === step) await screenshot(page, name);
     await typeLine(page, loop[i].answer);
   }
   const ended = await waitForLine(page, kMenuEnded);
@@ -356,10 +355,7 @@ async function beforeTheScripts(url, viewport = { width: 1024, height: 768 }) {
 const firstShown = (page) => page.evaluate(() => [...document.querySelectorAll(".first")]
   .filter((pre) => pre.checkVisibility()).map((pre) => [pre.dataset.program, pre.textContent]));
 
-// The page's tutors, as its own file names them.
-const pageTutors = readFileSync(join(pageFolder, "index.html"), "utf8")
-  .match(/<meta name="tutors-programs" content="([^"]*)">/)[1].split(" ").filter((name) => name !== "tutors");
-for (const [name, shows] of [...pageTutors.map((tutor) => [tutor, tutor]), ["nothing", null]]) {
+for (const [name, shows] of [...screens.tutors.map((tutor) => [tutor, tutor]), ["nothing", null]]) {
   test(`?run=${name} before the scripts shows ${shows ? "that tutor's first screen, and keys typed meanwhile go to it" : "no screen"}`, async () => {
     const slow = await serve(pageFolder, { delay: (file) => (file.endsWith(".js") ? 1500 : 0) });
     try {

@@ -35,7 +35,7 @@ test("under script-src 'self' the whole session runs, each program as plain Java
     // the first screen's script in the page (first.js comes as a file
     // instead) as errors of the page's.
     assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*(WebAssembly|inline script)/.test(error)), []);
-    for (const name of ["tutors", "qstar", "buildbuy"]) {
+    for (const name of ["tutors", ...screens.tutors]) {
       assert.ok(site.requested.includes(`${name}.asm.js`), `${name} ran not as JavaScript`);
     }
     await page.close();
