@@ -8,6 +8,9 @@
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/policy.test.mjs
 import assert from "node:assert/strict";
+import { cpSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { expectedScreens, launch, open, pageFolder, screen, serve, show, typeLine, waitForLine, waitForScreen } from "./browser.mjs";
 
@@ -87,3 +90,43 @@ test("under a policy that allows no Worker the page says so once, and stays so",
     site.close();
   }
 });
+
+// Over http(s) each module comes as its file, NAME.wasm; where the fetch
+// fails (a policy without connect-src, a server without the files) as its
+// script, NAME.wasm.js; the session is the same either way.
+const withoutWasm = () => {
+  const folder = mkdtempSync(join(tmpdir(), "tutors-page-"));
+  cpSync(pageFolder, folder, { recursive: true, filter: (file) => !file.endsWith(".wasm") });
+  return folder;
+};
+// `asked`: whether the browser asks the server for NAME.wasm at all.
+for (const [what, folder, headers, asked, fetched] of [
+  ["with no policy", () => pageFolder, {}, true, true],
+  ["under connect-src 'none'", () => pageFolder, { "Content-Security-Policy": "connect-src 'none'" }, false, false],
+  ["from a server without the .wasm files", withoutWasm, {}, true, false],
+]) {
+  test(`${what} the page loads each module as ${fetched ? "its file" : "its script"}, and the whole session runs`, async () => {
+    const served = folder();
+    const site = await serve(served, { headers });
+    try {
+      const page = await open(browser, site.url);
+      for (const step of screens.loop) {
+        await waitForScreen(page, step.screen, step.cursor);
+        await typeLine(page, step.answer);
+      }
+      await waitForLine(page, "The menu has ended. Press Enter to start it again.");
+      // Firefox reports each fetch the policy blocks as an error of the page's.
+      assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*\(connect-src\)/.test(error)), []);
+      const names = ["tutors", ...screens.tutors];
+      for (const name of names) {
+        assert.equal(site.requested.includes(`${name}.wasm`), asked, `${name}.wasm: ${site.requested}`);
+        assert.equal(site.requested.includes(`${name}.wasm.js`), !fetched, `${name}.wasm.js: ${site.requested}`);
+        assert.ok(!site.requested.includes(`${name}.asm.js`), `${name}.asm.js: ${site.requested}`);
+      }
+      await page.close();
+    } finally {
+      site.close();
+      if (served !== pageFolder) rmSync(served, { recursive: true });
+    }
+  });
+}
