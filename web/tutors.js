@@ -177,11 +177,11 @@
   });
 
   // Each module's bytes are loaded once and compiled once. Over http(s)
-  // they come as the file NAME.wasm (index.html asks for the menu's first
-  // thing), compiled from the bytes so that any server's type for it does;
-  // from file://, where a page fetches nothing, or where the fetch fails (a
-  // policy without connect-src 'self', a server that refuses .wasm), they
-  // come as the script NAME.wasm.js, in base64, which file:// allows.
+  // they come as the file NAME.wasm (first.js fetches the first program's
+  // first thing), compiled from the bytes, so that any server's type for
+  // it does; from file://, where a page fetches nothing, or where the fetch
+  // fails (a policy without connect-src 'self', a server that refuses
+  // .wasm), they come as the script NAME.wasm.js, in base64.
   const modules = {};
   const bytes = {};
   const bytesOf = (text) => {
@@ -200,7 +200,10 @@
     document.head.append(script);
   }).then(bytesOf);
   const fetched = async (name) => {
-    const response = await fetch(`${name}.wasm`);
+    // The first program's fetch, first.js started.
+    const early = globalThis.tutorsFetched && globalThis.tutorsFetched[name];
+    if (early) delete globalThis.tutorsFetched[name];
+    const response = await (early || fetch(`${name}.wasm`));
     if (!response.ok) throw new Error(`${name}.wasm: ${response.status}`);
     const made = new Uint8Array(await response.arrayBuffer());
     // A server's page in its place (an error, a login) is no module.

@@ -130,3 +130,29 @@ for (const [what, folder, headers, asked, fetched] of [
     }
   });
 }
+
+test("over http the first program's module is asked for before tutors.js comes, the ?run= one too", async () => {
+  // Only tutors.js held back: a browser asks one server for at most six
+  // files at a time.
+  const site = await serve(pageFolder, { delay: (name) => (name === "tutors.js" ? 3000 : 0) });
+  try {
+    for (const [run, name] of [["", "tutors"], ["?run=buildbuy", "buildbuy"]]) {
+      // A context of its own: nothing cached from the one before.
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const navigation = page.goto(site.url + run);
+      await page.waitForFunction(() => [...document.querySelectorAll(".first")].some((pre) => !pre.hidden));
+      const deadline = Date.now() + 2000;
+      while (!site.requested.includes(`${name}.wasm`) && Date.now() < deadline) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      assert.equal(await page.evaluate(() => typeof window.terminal?.write), "undefined", `tutors.js came at once: ${site.requested}`);
+      assert.ok(site.requested.includes(`${name}.wasm`), `${name}.wasm not asked for: ${site.requested}`);
+      await navigation;
+      await context.close();
+      site.requested.length = 0;
+    }
+  } finally {
+    site.close();
+  }
+});
