@@ -244,7 +244,7 @@ const scripted = sizes(pageFolder, [...common, ...programs.map((name) => `${name
 console.log(`from file://      ${kib(scripted.raw).padStart(7)} ${kib(scripted.gzipped).padStart(7)}` +
             "   (each module in base64 in a script)");
 // Under a policy that allows no WebAssembly the menu's module comes as
-// the page's link says, unused, and each program as JavaScript besides.
+// first.js fetches it, unused, and each program as JavaScript besides.
 const policed = sizes(pageFolder, [...common, "tutors.wasm", ...programs.map((name) => `${name}.asm.js`)]);
 console.log(`under script-src 'self' ${kib(policed.raw).padStart(7)} ${kib(policed.gzipped).padStart(7)}` +
             "   (each program as JavaScript)");
