@@ -38,6 +38,11 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
   //                     UTF-8, to show beside the screen (optional);
   //   fail(stage, error)  it could not be made ("load") or stopped on an
   //                     error ("run").
+  // A host may also have `name`, the program's name (its argv[0]), and
+  // `args`, its arguments after it (none by default), and system(memory,
+  // shim): the WASI calls that take the place of the shim's own (which it
+  // gets as `shim`), given a function that returns the module's memory's
+  // buffer (wasi_files.js makes them).
   function runProgram(instantiate, programs, host) {
     let exports = null;
     let next = null; // the program to start once this one has ended
@@ -77,7 +82,26 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
         return 1;
       },
     };
+    // A program of the page is started with its name alone (a main() that
+    // takes arguments asks the C library, which asks here); a command the
+    // page runs over files, with its arguments.
+    const argv = [host.name || "program", ...(host.args || [])]
+      .map((arg) => new TextEncoder().encode(`${arg}\0`));
     const wasi = {
+      args_sizes_get(count, size) {
+        view().setUint32(count, argv.length, true);
+        view().setUint32(size, argv.reduce((sum, arg) => sum + arg.length, 0), true);
+        return 0;
+      },
+      args_get(pointers, strings) {
+        let at = strings;
+        argv.forEach((arg, i) => {
+          view().setUint32(pointers + 4 * i, at, true);
+          memory().set(arg, at);
+          at += arg.length;
+        });
+        return 0;
+      },
       fd_write(fd, iovs, count, written) {
         if (fd !== 1 && fd !== 2) return kBadf;
         let total = 0;
@@ -93,16 +117,6 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
       fd_seek() {
         return kSpipe;
       },
-      // A program of the page is started with no arguments (a main() that
-      // takes them asks the C library, which asks here).
-      args_sizes_get(count, size) {
-        view().setUint32(count, 0, true);
-        view().setUint32(size, 0, true);
-        return 0;
-      },
-      args_get() {
-        return 0;
-      },
       fd_close() {
         return 0;
       },
@@ -110,19 +124,24 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
         throw new Exit(status);
       },
     };
+    // Whatever else the C library asks for is not there, as on a system
+    // without it.
+    const shim = new Proxy(wasi, {
+      get: (target, name) => target[name] || (() => kNosys),
+    });
+    const own = host.system ? host.system(() => exports.memory.buffer, shim) : {};
     const imports = {
       tutors,
-      // Whatever else the C library asks for is not there, as on a system
-      // without it.
-      wasi_snapshot_preview1: new Proxy(wasi, {
-        get: (target, name) => target[name] || (() => kNosys),
+      wasi_snapshot_preview1: new Proxy(own, {
+        get: (target, name) => target[name] || shim[name],
       }),
     };
     // Runs the module until it waits for a line or ends.
     const step = () => {
       try {
         exports._start();
-        if (exports.asyncify_get_state() === Asyncify.unwinding) {
+        // (A module that never waits for a line may have no asyncify.)
+        if (exports.asyncify_get_state && exports.asyncify_get_state() === Asyncify.unwinding) {
           exports.asyncify_stop_unwind();
           return;
         }
@@ -170,6 +189,7 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
         : (imports) => WebAssembly.instantiate(data.module, imports)
           .then((made) => (made.instance || made).exports);
       program = runProgram(instantiate, data.programs, {
+        name: data.name,
         write: (fd, bytes) => post({ type: "write", fd, bytes }, [bytes.buffer]),
         read: (size) => post({ type: "read", size }),
         exit: (status, next) => post({ type: "exit", status, next }),

@@ -12,7 +12,7 @@ import { readFileSync } from "node:fs";
 import process from "node:process";
 
 const [name, input] = process.argv.slice(2);
-if (!/^[a-z][a-z0-9_]*$/.test(name || "") || input === undefined) {
+if (!/^[a-z][a-z0-9_-]*$/.test(name || "") || input === undefined) {
   process.stderr.write("program_script: usage: program_script.mjs NAME WASM2JS_OUTPUT\n");
   process.exit(2);
 }

@@ -223,8 +223,11 @@ const sizes = (folder, files) => {
 };
 const met = (yes) => (yes ? "(met)" : "(MISSED)");
 console.log("== sizes (KiB, raw and gzip -9)");
+// (The teacher's check, check.html, is a page of its own, which alone loads
+// tutors-check's module: it is measured below.)
+const checker = "tutors-check";
 const programs = readdirSync(pageFolder).filter((file) => file.endsWith(".wasm"))
-  .map((file) => file.slice(0, -".wasm".length)).sort();
+  .map((file) => file.slice(0, -".wasm".length)).filter((name) => name !== checker).sort();
 for (const name of programs) {
   const bytes = readFileSync(join(pageFolder, `${name}.wasm`));
   const gzipped = gzipSync(bytes, { level: 9 }).length;
@@ -283,6 +286,62 @@ row("memory (PSS), whole browser", (r) => r.resident, "KiB");
 console.log(`first screen: ${(painted / firstLimit).toFixed(2)} times the limit's (goal: at most 1.2)`);
 console.log(`Enter to paint: ${(enter - enterLimit).toFixed(1)} ms more than the limit's` +
             " (goal: within one frame, 16.7 ms at 60 Hz)");
+
+// The teacher's check (check.html): 30 hand-ins dropped on it (each the
+// loop's answers, which the checker takes as the session they make) to
+// the report, the CSV and the report as a page made, as WebAssembly and,
+// under a policy that allows no WebAssembly, as JavaScript; on this CPU
+// and, in Chromium, on one six times slower (a low-end Chromebook).
+const kHandIns = 30;
+async function checkRun(url, slower) {
+  const browser = await launch();
+  try {
+    const tab = await browser.newPage();
+    await tab.goto(url);
+    await tab.waitForFunction(() => document.getElementById("files") !== null);
+    if (slower) await tab.emulateCPUThrottling(6);
+    const times = [];
+    for (let i = 0; i < repeats; ++i) {
+      times.push(await tab.evaluate((text, count) => new Promise((resolve) => {
+        const status = document.getElementById("status");
+        status.textContent = "";
+        const transfer = new DataTransfer();
+        for (let n = 0; n < count; ++n) transfer.items.add(new File([text], `hand-in-${n}.txt`));
+        const start = performance.now();
+        new MutationObserver((changes, observer) => {
+          if (status.textContent.startsWith("Checked")) {
+            observer.disconnect();
+            resolve(performance.now() - start);
+          }
+        }).observe(status, { childList: true, characterData: true, subtree: true });
+        document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }), `${answers.join("\n")}\nQ\n`, kHandIns));
+    }
+    return median(times);
+  } finally {
+    await browser.close();
+  }
+}
+{
+  const text = readFileSync(join(pageFolder, `${checker}.wasm.js`), "utf8").match(/"([A-Za-z0-9+/=]{16,})"/)[1];
+  const bytes = Buffer.from(text, "base64");
+  const script = sizes(pageFolder, [`${checker}.asm.js`]);
+  const check = sizes(pageFolder, ["check.html", "program.js", "wasi_files.js", "check.js", `${checker}.wasm.js`]);
+  console.log(`== check.html (KiB, raw and gzip -9)\nmodule ${checker} ${kib(bytes.length)} ` +
+              `${kib(gzipSync(bytes, { level: 9 }).length)}; as JavaScript ${kib(script.raw)} ${kib(script.gzipped)}`);
+  console.log(`the whole check.html ${kib(check.raw)} ${kib(check.gzipped)}`);
+}
+console.log(`== check.html: ${kHandIns} hand-ins to the report, the CSV and the page, medians of ${repeats} runs`);
+for (const [what, headers] of [["as WebAssembly", {}], ["as JavaScript (script-src 'self')", { "Content-Security-Policy": "script-src 'self'" }]]) {
+  const site = await serve(pageFolder, { gzip: true, headers });
+  for (const slower of slowed ? [false, true] : [false]) {
+    const time = await checkRun(`${site.url}check.html`, slower);
+    console.log(`${what}${slower ? ", CPU 6 times slower" : ""}`.padEnd(48) +
+                `${time.toFixed(0).padStart(6)} ms, ${(kHandIns / (time / 1000)).toFixed(0)} hand-ins a second`);
+  }
+  site.close();
+}
+
 if (!slowed) {
   console.log("== slow 3G and a slower CPU: in Chromium only, whose driver alone can slow them");
   process.exit(0);
