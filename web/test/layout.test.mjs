@@ -96,6 +96,7 @@ const readingSeen = (page) => page.evaluate(() => {
     caret: caret ? within(at) : false,
     line: caret ? within(caret.parentElement.getBoundingClientRect()) : false,
     field: within(field) && Math.abs(field.top - at.top) < 2,
+    places: { caret: at?.toJSON(), field: field.toJSON(), top, bottom },
   };
 });
 
