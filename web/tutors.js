@@ -186,6 +186,9 @@
   };
   window.addEventListener("resize", visible);
   if (window.visualViewport) window.visualViewport.addEventListener("resize", visible);
+  // The reading layout's lines wrap again when its width changes (a
+  // scrollbar come or gone): the cursor moves with them.
+  if (window.ResizeObserver) new ResizeObserver(follow).observe(document.getElementById("reading"));
 
   // ---- What the terminal shows ---------------------------------------------
   // Output (the programs' and the page's notes): shown, recorded, and
