@@ -472,7 +472,8 @@
   for (const kind of ["pointerup", "click"]) {
     document.addEventListener(kind, (event) => {
       if (onControl(event.target) || selecting()) return;
-      if (event.pointerType === "touch" && document.activeElement === input && !composing) {
+      if (kind === "pointerup" && event.pointerType === "touch" && document.activeElement === input &&
+          !composing) {
         input.blur();
       }
       backToInput();

@@ -126,3 +126,28 @@ for (const [what, viewport, touch] of [
     }
   });
 }
+
+test("a key pressed while nothing has the focus goes to the answer; a drag that selects text keeps its selection", async () => {
+  const page = await open(shared.browser, shared.server.url, { viewport: { width: 390, height: 844 } });
+  const [menu, refused] = screens.menu;
+  await waitForScreen(page, menu.screen, menu.cursor);
+  await page.evaluate(() => document.activeElement.blur());
+  await typeLine(page, menu.answer);
+  await waitForScreen(page, refused.screen, refused.cursor);
+  // A drag across the first line of the reading layout selects it.
+  const line = await (await page.$("#reading > div")).boundingBox();
+  await page.mouse.move(line.x + 2, line.y + line.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(line.x + line.width - 2, line.y + line.height / 2, { steps: 5 });
+  await page.mouse.up();
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  const selected = await page.evaluate(() => String(window.getSelection()));
+  assert.match(selected, /Operations Tutors/);
+  // A tap on the title ends the selection, and the focus is the answer's.
+  const title = await (await page.$("h1")).boundingBox();
+  await page.mouse.click(title.x + 4, title.y + title.height / 2);
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.equal(await page.evaluate(() => document.activeElement?.id), "input");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
