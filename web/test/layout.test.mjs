@@ -150,6 +150,8 @@ for (const [what, viewport] of [
   ["a small phone", { width: 360, height: 740 }],
   ["the narrowest phone", { width: 320, height: 568 }],
   ["a phone, upright, with the keyboard up", { width: 390, height: 420 }],
+  // Too narrow for 80 columns at 14px even on its side.
+  ["a small phone on its side with the keyboard up", { width: 667, height: 200 }],
 ]) {
   test(`on ${what} (${viewport.width}x${viewport.height}) every word of every screen is in view across, at 14px or more, and the question and the answer too`, async () => {
     for (const [query, steps] of sessions) {
@@ -214,21 +216,31 @@ test("on a phone on its side with the keyboard up (844x190) the grid pans, with 
   await page.close();
 });
 
-test("a window turned from wide to narrow and back changes layout, the screen the same", async () => {
-  const page = await open(shared.browser, shared.server.url, { viewport: { width: 1024, height: 768 } });
-  const [menu] = screens.menu;
-  await waitForScreen(page, menu.screen, menu.cursor);
-  await page.setViewport({ width: 390, height: 844 });
-  await readingShows(page, menu.screen);
-  await page.setViewport({ width: 1024, height: 768 });
-  await frame();
-  const seen = await inView(page);
-  assert.ok(!seen.reading && seen.whole && seen.fontSize >= 14, JSON.stringify(seen));
-  await typeLine(page, "7");
-  await waitForScreen(page, screens.menu[1].screen, screens.menu[1].cursor);
-  assert.deepEqual(page.errors, []);
-  await page.close();
-});
+for (const [what, sizes] of [
+  ["wide to narrow and back", [{ width: 1024, height: 768 }, { width: 390, height: 844 }, { width: 1024, height: 768 }]],
+  ["narrow to wide and back", [{ width: 390, height: 844 }, { width: 844, height: 390 }, { width: 390, height: 844 }]],
+]) {
+  test(`a window turned from ${what} changes layout, the screen the same`, async () => {
+    const page = await open(shared.browser, shared.server.url, { viewport: sizes[0] });
+    const [menu, refused] = screens.menu;
+    await waitForScreen(page, menu.screen, menu.cursor);
+    for (const size of sizes) {
+      await page.setViewport(size);
+      if (size.width < 600) {
+        await readingShows(page, menu.screen);
+      } else {
+        await frame();
+        const seen = await inView(page);
+        assert.ok(!seen.reading && seen.cursor && seen.before && seen.fontSize >= 14, JSON.stringify(seen));
+      }
+    }
+    await typeLine(page, menu.answer);
+    await waitForScreen(page, refused.screen, refused.cursor);
+    if (sizes[sizes.length - 1].width < 600) await readingShows(page, refused.screen);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
 
 // Zoomed to 200%, a window has half as many CSS pixels each way: a
 // desktop's 1366x768 is 683x384.
