@@ -188,7 +188,12 @@
   if (window.visualViewport) window.visualViewport.addEventListener("resize", visible);
   // The reading layout's lines wrap again when its width changes (a
   // scrollbar come or gone): the cursor moves with them.
-  if (window.ResizeObserver) new ResizeObserver(follow).observe(document.getElementById("reading"));
+  // The header's text grows with the browser's text size, which no resize
+  // event tells of.
+  if (window.ResizeObserver) {
+    new ResizeObserver(follow).observe(document.getElementById("reading"));
+    new ResizeObserver(fit).observe(document.querySelector("h1"));
+  }
 
   // ---- What the terminal shows ---------------------------------------------
   // Output (the programs' and the page's notes): shown, recorded, and

@@ -265,13 +265,14 @@ test("at 200% text size the text follows, at 28px or more, every word in view", 
     const page = await large.newPage();
     page.errors = [];
     page.on("pageerror", (error) => page.errors.push(String(error)));
-    if (browserName !== "firefox") {
-      const client = await page.createCDPSession();
-      await client.send("Page.enable");
-      await client.send("Page.setFontSizes", { fontSizes: { standard: 32, fixed: 26 } });
-    }
     await page.setViewport({ width: 1024, height: 768 });
     await page.goto(shared.server.url);
+    if (browserName !== "firefox") {
+      // Set with the page open: it follows at once.
+      await waitForScreen(page, screens.loop[0].screen, screens.loop[0].cursor);
+      const client = await page.createCDPSession();
+      await client.send("Page.setFontSizes", { fontSizes: { standard: 32, fixed: 26 } });
+    }
     assert.equal(await page.evaluate(() => getComputedStyle(document.documentElement).fontSize), "32px");
     await readAll(page, screens.loop, 28);
     assert.deepEqual(page.errors, []);
