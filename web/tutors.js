@@ -179,9 +179,12 @@
   // The part of the window a phone's keyboard leaves (where the browser
   // does not shrink the page for it, as iOS's does not): the page's
   // height. A pinch-zoom leaves the page as it is.
+  // Where that is short (a phone's keyboard up), the title gives its room
+  // to the screen.
   const visible = () => {
     const seen = window.visualViewport;
     if (seen && Math.abs(seen.scale - 1) < 0.01) body.style.height = `${seen.height}px`;
+    body.classList.toggle("short", (seen ? seen.height : innerHeight) < 480 * textScale());
     fit();
   };
   window.addEventListener("resize", visible);

@@ -95,7 +95,7 @@ const readingSeen = (page) => page.evaluate(() => {
               view.scrollLeft !== 0,
     caret: caret ? within(at) : false,
     line: caret ? within(caret.parentElement.getBoundingClientRect()) : false,
-    field: within(field) && Math.abs(field.top - at.top) < 2,
+    field: caret ? within(field) && Math.abs(field.top - at.top) < 2 : false,
     places: { caret: at?.toJSON(), field: field.toJSON(), top, bottom },
   };
 });
