@@ -177,18 +177,25 @@
     });
   };
   // The part of the window a phone's keyboard leaves (where the browser
-  // does not shrink the page for it, as iOS's does not): the page's
-  // height. A pinch-zoom leaves the page as it is.
-  // Where that is short (a phone's keyboard up), the title gives its room
-  // to the screen.
+  // does not shrink the page for it, as iOS's does not): the page's height
+  // and place, where the browser moved what shows to keep the answer in
+  // sight. A pinch-zoom leaves the page as it is. Where that part is short
+  // (a phone's keyboard up), the title gives its room to the screen.
   const visible = () => {
     const seen = window.visualViewport;
-    if (seen && Math.abs(seen.scale - 1) < 0.01) body.style.height = `${seen.height}px`;
-    body.classList.toggle("short", (seen ? seen.height : innerHeight) < 480 * textScale());
+    const zoomed = seen && Math.abs(seen.scale - 1) >= 0.01;
+    if (seen && !zoomed) {
+      body.style.height = `${seen.height}px`;
+      body.style.transform = seen.offsetTop > 0 ? `translateY(${seen.offsetTop}px)` : "";
+    }
+    if (!zoomed) body.classList.toggle("short", (seen ? seen.height : innerHeight) < 480 * textScale());
     fit();
   };
   window.addEventListener("resize", visible);
-  if (window.visualViewport) window.visualViewport.addEventListener("resize", visible);
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener("resize", visible);
+    window.visualViewport.addEventListener("scroll", visible);
+  }
   // The reading layout's lines wrap again when its width changes (a
   // scrollbar come or gone): the cursor moves with them.
   // The header's text grows with the browser's text size, which no resize
