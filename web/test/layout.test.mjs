@@ -15,8 +15,8 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
 import {
-  browserAndServer, browserName, capture, expectedScreens, launch, open, show, typeLine,
-  waitForLine, waitForScreen,
+  browserAndServer, browserName, capture, expectedScreens, launch, open, pageFolder, serve, show,
+  typeLine, waitForLine, waitForScreen,
 } from "./browser.mjs";
 
 const screens = expectedScreens();
@@ -56,7 +56,7 @@ const inView = (page) => page.evaluate(() => {
 // scrolls sideways; and whether the cursor, the line it is on (the
 // question and what is typed) and the answer field are in the part of the
 // window that shows (above a phone's keyboard).
-const readingSeen = (page) => page.evaluate(() => {
+const readingSeen = (page, selector = "#reading") => page.evaluate((which) => {
   const view = document.getElementById("view");
   const box = view.getBoundingClientRect();
   const left = box.left + view.clientLeft;
@@ -67,7 +67,7 @@ const readingSeen = (page) => page.evaluate(() => {
                           shown ? shown.offsetTop + shown.height : innerHeight);
   const within = (rect) => rect.top >= top - 0.5 && rect.bottom <= bottom + 0.5 &&
                            rect.left >= left - 0.5 && rect.right <= right + 0.5;
-  const reading = document.getElementById("reading");
+  const reading = document.querySelector(which);
   const outside = [];
   let smallest = Infinity;
   const walker = document.createTreeWalker(reading, NodeFilter.SHOW_TEXT);
@@ -88,7 +88,8 @@ const readingSeen = (page) => page.evaluate(() => {
   const root = document.documentElement;
   return {
     reading: document.body.classList.contains("reading"),
-    text: [...reading.children].map((block) => block.textContent).join("\n"),
+    text: reading.children.length > 0 ? [...reading.children].map((block) => block.textContent).join("\n")
+                                      : reading.textContent,
     outside,
     smallest,
     sideways: view.scrollWidth > view.clientWidth + 1 || root.scrollWidth > root.clientWidth + 1 ||
@@ -98,7 +99,7 @@ const readingSeen = (page) => page.evaluate(() => {
     field: caret ? within(field) && Math.abs(field.top - at.top) < 2 : false,
     places: { caret: at?.toJSON(), field: field.toJSON(), top, bottom },
   };
-});
+}, selector);
 
 const words = (text) => text.split(/\s+/).filter((word) => word !== "");
 
@@ -170,6 +171,41 @@ for (const [what, viewport] of [
     }
   });
 }
+
+test("on a phone, before the scripts have come, the menu's first screen is in view across, and a choice typed is kept", async () => {
+  const slow = await serve(pageFolder, { delay: (name) => (name.endsWith(".js") ? 1500 : 0) });
+  const page = await shared.browser.newPage();
+  try {
+    page.errors = [];
+    page.on("pageerror", (error) => page.errors.push(String(error)));
+    await page.setViewport({ width: 320, height: 568, isMobile: touch, hasTouch: touch });
+    const navigation = page.goto(slow.url);
+    await page.waitForFunction(() => document.getElementById("first")?.textContent.includes("Q to quit"));
+    assert.equal(await page.evaluate(() => typeof window.Terminal), "undefined", "the scripts came at once");
+    const seen = await readingSeen(page, "#first");
+    const [menu] = screens.menu;
+    assert.equal(words(seen.text).join(" "), words(menu.screen.join("\n")).join(" "));
+    assert.deepEqual(seen.outside, []);
+    assert.ok(seen.smallest >= 14 && !seen.sideways, JSON.stringify(seen));
+    await page.keyboard.type("1");
+    // What is typed shows, in the field below the screen.
+    const field = await page.evaluate(() => {
+      const box = document.getElementById("input").getBoundingClientRect();
+      const below = document.getElementById("first").getBoundingClientRect().bottom;
+      return { inside: box.left >= 0 && box.right <= innerWidth && box.top >= below - 1 && box.bottom <= innerHeight,
+               color: getComputedStyle(document.getElementById("input")).color };
+    });
+    assert.ok(field.inside && field.color !== "rgba(0, 0, 0, 0)", JSON.stringify(field));
+    await page.keyboard.press("Enter");
+    await navigation;
+    await waitForScreen(page, screens.loop[1].screen, screens.loop[1].cursor);
+    await readingShows(page, screens.loop[1].screen);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await page.close();
+    slow.close();
+  }
+});
 
 for (const [what, viewport, least] of [
   ["a tablet, upright", { width: 820, height: 1180 }, 16],
