@@ -146,8 +146,12 @@
     composition.style.top = input.style.top;
     composition.style.fontSize = getComputedStyle(screenBox).fontSize;
     composition.style.maxWidth = `${Math.max(0, screenBox.clientWidth - left - 12)}px`;
-    // The cursor's line from its start where it fits, else its end.
-    const line = caret.parentElement.getBoundingClientRect();
+    // The cursor's line from its start, and the line before it (the
+    // question's first part, or why it is asked again), as far as they
+    // fit; at least the cursor.
+    const before = caret.parentElement.previousElementSibling;
+    const first = before && before.className !== "blank" ? before : caret.parentElement;
+    const line = first.getBoundingClientRect();
     const shown = view.getBoundingClientRect();
     const bottom = at.bottom - shown.top + view.scrollTop + 8;
     const start = Math.max(line.top - shown.top + view.scrollTop - 4, bottom - view.clientHeight);
