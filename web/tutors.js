@@ -100,8 +100,11 @@
     const scale = textScale();
     const readable = 14 * scale;
     // The view's width with any scrollbar, so that the scrollbar the
-    // reading layout may have does not decide between the two.
-    const across = (view.offsetWidth - 14) / columnsWidth;
+    // reading layout may have does not decide between the two; less a
+    // picture's beside the grid (pictures.js), where both fit.
+    const beside = globalThis.tutorsPictures
+      ? globalThis.tutorsPictures.beside(view.offsetWidth, columnsWidth * readable + 14) : 0;
+    const across = (view.offsetWidth - 14 - beside) / columnsWidth;
     const wasReading = inReading();
     body.classList.toggle("reading", across < readable);
     if (!inReading()) {
@@ -230,6 +233,7 @@
     unspoken = new Transcript();
     const screen = text.slice(text.lastIndexOf("\f") + 1).trim();
     if (screen !== "") spoken.textContent = screen;
+    if (globalThis.tutorsPictures) globalThis.tutorsPictures.speak(spoken);
   };
 
   // ---- The programs --------------------------------------------------------
@@ -299,6 +303,7 @@
       else if (data.type === "exit") events.exit(data.status, data.next);
       else if (data.type === "error") events.fail(data.stage, data.message);
       else if (data.type === "blocked") events.blocked();
+      else if (data.type === "picture" && globalThis.tutorsPictures) globalThis.tutorsPictures.show(data.bytes, fit);
     };
     worker.onerror = (event) => {
       event.preventDefault();
