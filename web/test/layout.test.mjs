@@ -180,21 +180,23 @@ test("on a phone, before the scripts have come, the menu's first screen is in vi
     page.on("pageerror", (error) => page.errors.push(String(error)));
     await page.setViewport({ width: 320, height: 568, isMobile: touch, hasTouch: touch });
     const navigation = page.goto(slow.url);
-    await page.waitForFunction(() => document.getElementById("first")?.textContent.includes("Q to quit"));
+    // The first screen shown (others the page holds are hidden).
+    const shown = "#first:not([hidden]), .first:not([hidden])";
+    await page.waitForFunction((which) => document.querySelector(which)?.textContent.includes("Q to quit"), {}, shown);
     assert.equal(await page.evaluate(() => typeof window.Terminal), "undefined", "the scripts came at once");
-    const seen = await readingSeen(page, "#first");
+    const seen = await readingSeen(page, shown);
     const [menu] = screens.menu;
     assert.equal(words(seen.text).join(" "), words(menu.screen.join("\n")).join(" "));
     assert.deepEqual(seen.outside, []);
     assert.ok(seen.smallest >= 14 && !seen.sideways, JSON.stringify(seen));
     await page.keyboard.type("1");
     // What is typed shows, in the field below the screen.
-    const field = await page.evaluate(() => {
+    const field = await page.evaluate((which) => {
       const box = document.getElementById("input").getBoundingClientRect();
-      const below = document.getElementById("first").getBoundingClientRect().bottom;
+      const below = document.querySelector(which).getBoundingClientRect().bottom;
       return { inside: box.left >= 0 && box.right <= innerWidth && box.top >= below - 1 && box.bottom <= innerHeight,
                color: getComputedStyle(document.getElementById("input")).color };
-    });
+    }, shown);
     assert.ok(field.inside && field.color !== "rgba(0, 0, 0, 0)", JSON.stringify(field));
     await page.keyboard.press("Enter");
     await navigation;
