@@ -78,20 +78,42 @@
   let savedAnswers = 0;
 
   // ---- The screen's size and place --------------------------------------
-  // The font as large as lets 80 columns and 24 lines fit the view, but
-  // never below 12px, where the view pans to the cursor instead.
+  // Where 80 columns fit across the window at a readable size (14px at the
+  // browser's usual text size, more where the student made the text
+  // larger), the terminal's grid, with the font as large as lets 80
+  // columns and 24 lines fit the view; where the height is short of 24
+  // lines at that size (a phone on its side with its keyboard up), the
+  // view pans to the cursor. In a narrower window, the reading layout
+  // (reading.js): the same screen with its lines wrapped at the window's
+  // width, scrolled up and down only.
+  const reading = new globalThis.tutorsReading.ReadingView(terminal, document.getElementById("reading"));
   const measure = document.createElement("canvas").getContext("2d");
   measure.font = `100px ${fontFamily}`;
   const columnsWidth = measure.measureText("M".repeat(kColumns)).width / 100;
+  const textScale = () => (parseFloat(getComputedStyle(document.documentElement).fontSize) || 16) / 16;
+  const inReading = () => body.classList.contains("reading");
   const fit = () => {
-    // Beside a picture (pictures.js), where both fit.
-    const width = view.clientWidth - 14 -
-      (globalThis.tutorsPictures ? globalThis.tutorsPictures.beside(view.clientWidth, columnsWidth * 12 + 14) : 0);
-    const height = view.clientHeight - 14;
-    const size = Math.min(width / columnsWidth, height / (kRows * 1.2));
-    const fontSize = Math.max(12, Math.min(28, Math.floor(size * 2) / 2));
-    screenBox.style.setProperty("--font-size", `${fontSize}px`);
-    if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
+    const scale = textScale();
+    const readable = 14 * scale;
+    // The view's width with any scrollbar, so that the scrollbar the
+    // reading layout may have does not decide between the two; less a
+    // picture's beside the grid (pictures.js), where both fit.
+    const beside = globalThis.tutorsPictures
+      ? globalThis.tutorsPictures.beside(view.offsetWidth, columnsWidth * readable + 14) : 0;
+    const across = (view.offsetWidth - 14 - beside) / columnsWidth;
+    const wasReading = inReading();
+    body.classList.toggle("reading", across < readable);
+    if (!inReading()) {
+      const down = (view.clientHeight - 14) / (kRows * 1.2);
+      const size = Math.min(across, Math.max(readable, Math.min(down, 28 * scale)));
+      const fontSize = Math.max(12, Math.floor(size * 2) / 2);
+      screenBox.style.setProperty("--font-size", `${fontSize}px`);
+      if (terminal.options.fontSize !== fontSize) terminal.options.fontSize = fontSize;
+      if (wasReading) {
+        view.scrollLeft = 0;
+        terminal.refresh(0, kRows - 1);
+      }
+    }
     follow();
   };
 
@@ -108,9 +130,33 @@
     };
   };
   // The input element on the cursor (where a phone's keyboard and an
-  // input method's window look for it), and the view panned so that the
+  // input method's window look for it), and the view scrolled so that the
   // cursor, and as much before it as fits, is in view: the question and
   // what is typed stay in sight.
+  const followReading = () => {
+    const caret = reading.render();
+    const box = screenBox.getBoundingClientRect();
+    const at = caret.getBoundingClientRect();
+    // Within the width, so that nothing scrolls the view sideways.
+    const left = Math.max(0, Math.min(at.left - box.left, screenBox.clientWidth - input.offsetWidth));
+    input.style.left = `${left}px`;
+    input.style.top = `${at.top - box.top}px`;
+    composition.style.left = input.style.left;
+    composition.style.top = input.style.top;
+    composition.style.fontSize = getComputedStyle(screenBox).fontSize;
+    composition.style.maxWidth = `${Math.max(0, screenBox.clientWidth - left - 12)}px`;
+    // The cursor's line from its start, and the line before it (the
+    // question's first part, or why it is asked again), as far as they
+    // fit; at least the cursor.
+    const before = caret.parentElement.previousElementSibling;
+    const first = before && before.className !== "blank" ? before : caret.parentElement;
+    const line = first.getBoundingClientRect();
+    const shown = view.getBoundingClientRect();
+    const bottom = at.bottom - shown.top + view.scrollTop + 8;
+    const start = Math.max(line.top - shown.top + view.scrollTop - 4, bottom - view.clientHeight);
+    view.scrollTop = Math.min(start, Math.max(view.scrollTop, bottom - view.clientHeight));
+    view.scrollLeft = 0;
+  };
   let following = false;
   const follow = () => {
     if (following) return;
@@ -118,6 +164,7 @@
     requestAnimationFrame(() => {
       following = false;
       if (!body.classList.contains("ready")) return;
+      if (inReading()) return followReading();
       const place = cursorPlace();
       const offset = document.getElementById("terminal").offsetTop;
       input.style.left = `${place.left + offset}px`;
@@ -125,14 +172,41 @@
       composition.style.left = input.style.left;
       composition.style.top = input.style.top;
       composition.style.fontSize = `${terminal.options.fontSize}px`;
+      composition.style.maxWidth = "";
       const right = place.left + offset + 4 * place.width;
       const bottom = place.top + offset + place.height + 6;
       view.scrollLeft = Math.max(0, right - view.clientWidth);
       view.scrollTop = Math.max(0, bottom - view.clientHeight);
     });
   };
-  window.addEventListener("resize", fit);
-  if (window.visualViewport) window.visualViewport.addEventListener("resize", fit);
+  // The part of the window a phone's keyboard leaves (where the browser
+  // does not shrink the page for it, as iOS's does not): the page's height
+  // and place, where the browser moved what shows to keep the answer in
+  // sight. A pinch-zoom leaves the page as it is. Where that part is short
+  // (a phone's keyboard up), the title gives its room to the screen.
+  const visible = () => {
+    const seen = window.visualViewport;
+    const zoomed = seen && Math.abs(seen.scale - 1) >= 0.01;
+    if (seen && !zoomed) {
+      body.style.height = `${seen.height}px`;
+      body.style.transform = seen.offsetTop > 0 ? `translateY(${seen.offsetTop}px)` : "";
+    }
+    if (!zoomed) body.classList.toggle("short", (seen ? seen.height : innerHeight) < 480 * textScale());
+    fit();
+  };
+  window.addEventListener("resize", visible);
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener("resize", visible);
+    window.visualViewport.addEventListener("scroll", visible);
+  }
+  // The reading layout's lines wrap again when its width changes (a
+  // scrollbar come or gone): the cursor moves with them.
+  // The header's text grows with the browser's text size, which no resize
+  // event tells of.
+  if (window.ResizeObserver) {
+    new ResizeObserver(follow).observe(document.getElementById("reading"));
+    new ResizeObserver(fit).observe(document.querySelector("h1"));
+  }
 
   // ---- What the terminal shows ---------------------------------------------
   // Output (the programs' and the page's notes): shown, recorded, and
@@ -450,9 +524,51 @@
     helper.addEventListener("focus", () => input.focus({ preventScroll: true }));
   }
 
-  view.addEventListener("pointerup", () => {
-    if (!terminal.hasSelection()) input.focus({ preventScroll: true });
-  });
+  // Wherever else the student taps or clicks (the screen, the empty part
+  // of the page, its title), the focus goes back to the input element, so
+  // that what is typed next is never lost; on a phone a tap brings its
+  // keyboard back too, which a phone shows only for an element that takes
+  // the focus in a tap. Not on a control, which takes the focus itself,
+  // nor where a drag selected text, which stays selected.
+  const onControl = (target) => target instanceof Element &&
+    target.closest("a, button, select, label, summary, input, textarea:not(#input)") !== null;
+  const selecting = () => terminal.hasSelection() || !(window.getSelection()?.isCollapsed ?? true);
+  const backToInput = () => {
+    if (document.activeElement !== input) input.focus({ preventScroll: true });
+  };
+  for (const kind of ["pointerup", "click"]) {
+    document.addEventListener(kind, (event) => {
+      if (onControl(event.target) || selecting()) return;
+      if (kind === "pointerup" && event.pointerType === "touch" && document.activeElement === input &&
+          !composing) {
+        input.blur();
+      }
+      backToInput();
+    });
+  }
+  // Back from another tab or window (the students' guide opens one, and
+  // Save session may ask where to save), the focus is the input element's
+  // again, not the link's or the button's that last had it; after a link
+  // to a new tab at once, so that Enter does not open it again.
+  const returned = () => {
+    const now = document.activeElement;
+    if (document.visibilityState === "visible" && (now === null || now === body || now.closest("a, button"))) {
+      backToInput();
+    }
+  };
+  window.addEventListener("focus", returned);
+  window.addEventListener("pageshow", returned);
+  document.addEventListener("visibilitychange", returned);
+  for (const kind of ["click", "auxclick"]) {
+    document.addEventListener(kind, (event) => {
+      if (event.target instanceof Element && event.target.closest("a[target=_blank]")) setTimeout(backToInput, 0);
+    });
+  }
+  // A key pressed where nothing has the focus goes to the input element.
+  document.addEventListener("keydown", (event) => {
+    if (event.target !== body && event.target !== document.documentElement) return;
+    if (!event.ctrlKey && !event.metaKey && !event.altKey) backToInput();
+  }, true);
 
   // The touch keys. Each first takes what an input method is still
   // composing, as typed: the browser commits a composition when its
@@ -523,7 +639,7 @@
   window.tutorsTranscript = () => transcript.text;
 
   // ---- Start -----------------------------------------------------------------
-  fit();
+  visible();
   sync(); // what was typed before this script ran
   if (home === undefined) {
     ready();

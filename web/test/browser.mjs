@@ -17,7 +17,8 @@ export const pageFolder = process.env.TUTORS_PAGE;
 export const expectedScreens = () =>
   JSON.parse(readFileSync(process.env.TUTORS_SCREENS, "utf8"));
 
-export async function launch() {
+// `firefoxPrefs` are preferences of Firefox's profile besides the usual.
+export async function launch({ firefoxPrefs = {} } = {}) {
   if (browserName === "firefox") {
     return puppeteer.launch({
       browser: "firefox",
@@ -25,7 +26,7 @@ export async function launch() {
       headless: true,
       // Puppeteer's profile turns this off; a student's Firefox has it on
       // and refuses what a file:// page fetches.
-      extraPrefsFirefox: { "security.fileuri.strict_origin_policy": true },
+      extraPrefsFirefox: { "security.fileuri.strict_origin_policy": true, ...firefoxPrefs },
     });
   }
   const profile = mkdtempSync(join(tmpdir(), "tutors-chromium-"));
@@ -100,6 +101,17 @@ export function browserAndServer() {
     shared.server?.close();
   });
   return shared;
+}
+
+// Where TUTORS_SCREENSHOTS names a folder (docs/, for the docs' pictures),
+// keeps there a picture of the page as web-NAME.png: of the element that
+// `selector` selects, or of the whole window.
+export async function capture(page, name, selector) {
+  const folder = process.env.TUTORS_SCREENSHOTS;
+  if (!folder) return;
+  const path = join(folder, `web-${name}.png`);
+  if (selector) await (await page.$(selector)).screenshot({ path });
+  else await page.screenshot({ path });
 }
 
 // The 24 lines the terminal shows (trailing blanks dropped) and the

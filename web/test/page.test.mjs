@@ -14,9 +14,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, test } from "node:test";
 import { pathToFileURL } from "node:url";
-import process from "node:process";
 import {
-  browserAndServer, browserName, control, expectedScreens, open, pageFolder, screen, serve,
+  browserAndServer, browserName, capture, control, expectedScreens, open, pageFolder, screen, serve,
   show, typeLine, waitForLine, waitForScreen,
 } from "./browser.mjs";
 
@@ -35,12 +34,7 @@ async function answerAll(page, steps, typeAnswer = typeLine) {
 const menuShown = (page) =>
   waitForScreen(page, screens.menu[0].screen, screens.menu[0].cursor);
 
-async function screenshot(page, name) {
-  if (process.env.TUTORS_SCREENSHOTS) {
-    const terminal = await page.$("#screen");
-    await terminal.screenshot({ path: join(process.env.TUTORS_SCREENSHOTS, `web-${name}.png`) });
-  }
-}
+const screenshot = (page, name) => capture(page, name, "#screen");
 
 async function noErrors(page) {
   assert.deepEqual(page.errors, []);
