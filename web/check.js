@@ -28,6 +28,7 @@
   const status = document.getElementById("status");
   const report = document.getElementById("report");
   const errors = document.getElementById("errors");
+  const pictures = document.getElementById("pictures");
 
   // ---- The program -------------------------------------------------------
   // Its module, from tutors-check.wasm.js (in base64 in a script, which
@@ -97,6 +98,16 @@
     element.textContent = text;
     element.hidden = text === "";
   };
+  // Each file's problems with their pictures, taken from the report as a
+  // page (the checker's own markup, every name in it escaped), under the
+  // text report. The page's policy runs no script that markup might hold.
+  const showPictures = (page) => {
+    const sections = page === null ? []
+      : [...new DOMParser().parseFromString(page, "text/html").body.querySelectorAll("section")]
+        .filter((section) => section.querySelector("figure") !== null);
+    pictures.replaceChildren(...sections.map((section) => document.importNode(section, true)));
+    pictures.hidden = sections.length === 0;
+  };
 
   let checking = 0; // the latest check; an earlier one still running is dropped
   const check = async () => {
@@ -106,6 +117,7 @@
     csvButton.disabled = true;
     htmlButton.disabled = true;
     show(errors, "");
+    showPictures(null);
     if (handIns.length === 0) {
       show(report, "");
       status.textContent = "Pick the hand-ins to check.";
@@ -148,6 +160,7 @@
       }
       csv = table.output;
       html = page.output;
+      showPictures(decode(html));
       csvButton.disabled = false;
       htmlButton.disabled = false;
       status.textContent = text.status === 0 ? `Checked ${count}: every one is genuine.`

@@ -153,6 +153,8 @@ async function result(page) {
     report: document.getElementById("report").textContent,
     errors: document.getElementById("errors").textContent,
     status: document.getElementById("status").textContent,
+    pictures: [...document.querySelectorAll("#pictures figure svg")]
+      .map((svg) => svg.querySelector("title").textContent),
   }));
   const downloaded = async (button) => {
     await page.click(button);
@@ -188,6 +190,11 @@ function sameAsNative(got, names, options = []) {
   assert.match(got.csvName, /^tutors-check-\d{4}-\d\d-\d\d-\d{4}\.csv$/);
   const html = nativeCheck([...options, "--html", ...args.slice(options.length)]).stdout;
   assert.ok(got.html.equals(html), "the report as a page differs from tutors-check --html's");
+  // The page shows each problem's picture of the report as a page, in order.
+  const titles = [...html.toString("utf8").matchAll(/<svg[^>]*>\s*<title>([^<]*)<\/title>/g)]
+    .map((match) => match[1].replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&quot;/g, '"')
+      .replace(/&#39;/g, "'").replace(/&amp;/g, "&"));
+  assert.deepEqual(got.pictures, titles);
   assert.equal(got.htmlName, got.csvName.replace(/\.csv$/, ".html"));
 }
 
