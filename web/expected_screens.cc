@@ -9,13 +9,14 @@
 //
 //   {"qstar": [{"screen": [24 lines], "cursor": [column, line],
 //               "answer": "..."}, ...], "buildbuy": [...],
-//    "loop": [...], "menu": [...], "loop_transcript": "..."}
+//    "loop": [...], "menu": [...], "loop_transcript": "...",
+//    "loop_saved": "..."}
 //
 // Each tutor of the list has its walk through every question under its
 // name; "loop" is the menu's loop through one problem of each tutor, and
 // "menu" the menu's first screen and its refusals. "loop_transcript" is the
-// loop as a pipe (or a TERM=dumb terminal) records it: what the page's
-// "Save session" must save.
+// loop as a pipe (or a TERM=dumb terminal) records it, and "loop_saved"
+// the same in the form the page's "Save session" must save it.
 
 #include <cstdio>
 #include <fstream>
@@ -80,9 +81,10 @@ int main(int argc, char** argv) {
   const Program& menu = *testing_support::find_program("tutors");
   json += "  \"loop\": " + steps(menu.session("loop")) + ",\n";
   json += "  \"menu\": " + steps(menu.session("refusals")) + ",\n";
+  const std::string loop = transcript_of(menu.session("loop"));
+  json += "  \"loop_transcript\": " + quoted(loop) + ",\n";
   json +=
-      "  \"loop_transcript\": " + quoted(transcript_of(menu.session("loop"))) +
-      "\n";
+      "  \"loop_saved\": " + quoted(testing_support::saved_form(loop)) + "\n";
   std::ofstream file(argv[1], std::ios::binary);
   file << "{\n" << json << "}\n";
   file.close();

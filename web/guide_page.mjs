@@ -111,7 +111,19 @@ process.stdout.write(`<!DOCTYPE html>
   table { border-collapse: collapse; }
   th, td { border: 1px solid rgba(127, 127, 127, 0.5); padding: 4px 8px; text-align: left; }
   nav { margin-bottom: 8px; }
-  @media print { nav { display: none; } body { font-size: 12pt; } }
+  /* Printed, the guide takes one sheet, A4 or US Letter: smaller type,
+     tighter spacing, black on white, no link back to the tutors. */
+  @media print {
+    nav { display: none; }
+    body { font: 10pt/1.3 system-ui, sans-serif; max-width: none; padding: 0; color: #000; background: #fff; }
+    h1 { font-size: 15pt; margin: 0 0 6pt; }
+    h2 { font-size: 11.5pt; margin: 9pt 0 3pt; }
+    p, ul, ol { margin: 3pt 0; }
+    ul, ol { padding-left: 1.4em; }
+    pre { margin: 3pt 0; padding: 3pt 6pt; background: none; border: 0.5pt solid #999; overflow: visible; }
+    code { font-size: 0.9em; }
+    a { color: inherit; text-decoration: none; }
+  }
 </style>
 </head>
 <body>
