@@ -1,7 +1,8 @@
 // What the docs promise, run as they say it: the teachers' answer key
-// against the real programs, the students' guide on one printed page, and
-// the README's tarball steps into empty prefixes, followed by a whole round
-// of the menu from there.
+// against the real programs, and the README's tarball steps into empty
+// prefixes, followed by a whole round of the menu from there. (That the
+// students' guide prints on one page is measured by printing it:
+// web/test/print.test.mjs.)
 //
 // The answer key's form, read out of docs/teachers.md: each problem is a
 // fenced block whose info string is "answers", an answers file for tutors
@@ -153,23 +154,6 @@ TEST(TeachersGuide, AnswerKeyIsWhatTheProgramsShow) {
     }
   }
   EXPECT_GT(problems, 0u) << "no answers block in docs/teachers.md";
-}
-
-TEST(StudentsGuide, FitsOnePrintedPage) {
-  // Chromium prints 64 lines of plain text on a US Letter page, at its
-  // default type size with margins of 1 cm, and 69 on A4; each line of the
-  // guide fits the 80 columns of a terminal, and of such a page.
-  const size_t kLines = 64, kColumns = 80;
-  std::istringstream guide(read_file(TUTORS_SOURCE_DIR "/docs/students.md"));
-  size_t lines = 0;
-  for (std::string line; std::getline(guide, line);) {
-    ++lines;
-    size_t columns = 0;  // characters: UTF-8 bytes that start one
-    for (const char byte : line) columns += (byte & 0xC0) != 0x80;
-    EXPECT_LE(columns, kColumns)
-        << "docs/students.md:" << lines << ": " << line;
-  }
-  EXPECT_LE(lines, kLines) << "docs/students.md no longer fits one page";
 }
 
 // The README's tarball block: the fenced block after its heading.

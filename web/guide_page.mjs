@@ -128,7 +128,9 @@ process.stdout.write(`<!DOCTYPE html>
 </head>
 <body>
 <nav><a href="index.html">Back to the tutors</a></nav>
+<main>
 ${out.join("\n")}
+</main>
 </body>
 </html>
 `);
