@@ -1,9 +1,12 @@
-// Writes the students' guide (docs/students.md) as a page of its own,
-// guide.html beside the tutors' page, which links to it: the Markdown the
-// guide uses (headings, paragraphs, lists, fenced code, tables, emphasis,
-// inline code and links) made HTML, comment lines left out, everything else
-// shown as text. Links to files the page's folder does not hold (the
-// project's other Markdown) keep their text alone.
+// Writes a guide (docs/students.md, docs/teachers.md) as a page of its
+// own beside the tutors' page: guide.html for the students' guide, which
+// the page links to, teachers.html for the teachers'. The Markdown the
+// guides use (headings, paragraphs, lists, fenced code, tables, emphasis,
+// inline code and links) is made HTML, comment lines left out, everything
+// else shown as text; each heading has the id GitHub gives it, so links to
+// a place in a guide find it. A link to the other guide leads to its page;
+// links to files the page's folder does not hold (the project's other
+// Markdown) keep their text alone.
 //
 //   node web/guide_page.mjs GUIDE.md > guide.html
 import { readFileSync } from "node:fs";
@@ -18,14 +21,39 @@ if (source === undefined) {
 const escaped = (text) =>
   text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 
+// The guides the page's folder holds as pages, by their Markdown's name.
+const pages = { "students.md": "guide.html", "teachers.md": "teachers.html" };
+
+// Where a link of the guide leads from its page, or null where the page's
+// folder holds nothing for it.
+function linked(target) {
+  if (/^(https?:|mailto:|#)/.test(target)) return target;
+  const [path, place] = target.split("#");
+  const page = pages[path.split("/").pop()];
+  return page === undefined ? null : page + (place === undefined ? "" : `#${place}`);
+}
+
+// A heading's id, as GitHub makes it: lower case, punctuation dropped,
+// blanks made "-", a repeated one numbered.
+const ids = new Map();
+function idOf(heading) {
+  const base = heading.replace(/<[^>]*>/g, "").toLowerCase().replace(/&[a-z]+;/g, "")
+    .replace(/[^\p{L}\p{N} _-]/gu, "").replace(/ /g, "-");
+  const seen = ids.get(base) || 0;
+  ids.set(base, seen + 1);
+  return seen === 0 ? base : `${base}-${seen}`;
+}
+
 // A line's inline forms: code first, so that nothing inside it is taken
 // for anything else.
 function inline(text) {
   return text.split(/(`[^`]+`)/).map((part) => {
     if (/^`[^`]+`$/.test(part)) return `<code>${escaped(part.slice(1, -1))}</code>`;
     return escaped(part)
-      .replace(/\[([^\]]+)\]\(([^)\s]+)\)/g, (whole, label, target) =>
-        (/^(https?:|mailto:|#)/.test(target) ? `<a href="${target}">${label}</a>` : label))
+      .replace(/\[([^\]]+)\]\(([^)\s]+)\)/g, (whole, label, target) => {
+        const href = linked(target);
+        return href === null ? label : `<a href="${href}">${label}</a>`;
+      })
       .replace(/\*\*([^*]+)\*\*/g, "<strong>$1</strong>")
       .replace(/(^|[\s(])\*([^*\s][^*]*)\*/g, "$1<em>$2</em>")
       .replace(/(^|[\s(])_([^_\s][^_]*)_(?=$|[\s).,;:])/g, "$1<em>$2</em>");
@@ -52,7 +80,7 @@ while (i < lines.length) {
   } else if ((match = line.match(/^(#{1,6})\s+(.*)$/))) {
     const level = match[1].length;
     if (level === 1 && out.length === 0) title = match[2];
-    out.push(`<h${level}>${inline(match[2])}</h${level}>`);
+    out.push(`<h${level} id="${idOf(match[2].replace(/`/g, ""))}">${inline(match[2])}</h${level}>`);
     ++i;
   } else if ((match = line.match(/^```(\S*)\s*$/))) {
     const code = [];
