@@ -12,6 +12,7 @@
 // printed, in the order they are shown.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 
 #include "qstar/qstar_test_screens.h"
 #include "testing/session.h"
+#include "testing/session_script.h"
 #include "testing/test_support.h"
 #include "tutors/tutors_test_screens.h"
 
@@ -214,6 +216,72 @@ int run_steps(const std::string& steps, const std::string& folder,
   const std::string command =
       "cd " + quoted(folder) + " && HOME=" + quoted(home) + " sh -e steps.sh";
   return std::system(command.c_str());
+}
+
+// The lines of `markdown` between "<!-- begin NAME" and "<!-- end NAME -->",
+// as a Markdown text of their own.
+std::string region(const std::string& markdown, const std::string& name) {
+  const size_t begin = markdown.find("<!-- begin " + name);
+  const size_t end = markdown.find("<!-- end " + name + " -->");
+  EXPECT_NE(begin, std::string::npos) << "no region " << name;
+  EXPECT_NE(end, std::string::npos) << "no end of region " << name;
+  if (begin == std::string::npos || end == std::string::npos || end < begin) {
+    return "";
+  }
+  const size_t from = markdown.find('\n', begin) + 1;
+  return markdown.substr(from, end - from);
+}
+
+// The first fenced block of `markdown` whose info string is `info`.
+std::string block(const std::string& markdown, const std::string& info) {
+  for (const Block& b : fenced_blocks(markdown)) {
+    if (b.info == info) return b.text;
+  }
+  ADD_FAILURE() << "no " << info << " block";
+  return "";
+}
+
+// The teachers' guide's example of the check, run: the hand-ins its text
+// describes, made from its answer key's first problem, checked by the real
+// tutors-check, whose report and CSV must be the guide's to the byte.
+TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
+  const std::string checker = program_path("tutors-check");
+  if (!std::filesystem::exists(checker)) GTEST_SKIP() << "no " << checker;
+  const std::string guide = read_file(TUTORS_SOURCE_DIR "/docs/teachers.md");
+  const std::string key = block(guide, "answers");  // problem 1
+  ASSERT_NE(key, "");
+  const Result worked = run_answers(program_path("tutors"), key);
+  ASSERT_EQ(worked.exit_status, 0);
+  // As Save session saves it; then with a result changed by hand; then
+  // stopped before the results' screen.
+  const std::string saved = testing_support::saved_form(worked.out);
+  const std::string result = "The Economic Order Quantity is  200  units.";
+  const size_t at = saved.find(result);
+  ASSERT_NE(at, std::string::npos) << saved;
+  std::string edited = saved;
+  edited.replace(at + result.find("200"), 3, "250");
+  const size_t rule = saved.rfind(std::string(80, '-'), at);
+  ASSERT_NE(rule, std::string::npos) << saved;
+  const ScratchFolder scratch;
+  std::filesystem::create_directories(scratch.path() + "/hand-ins");
+  write_file(scratch.path() + "/key.txt", key);
+  write_file(scratch.path() + "/hand-ins/ana.txt", saved);
+  write_file(scratch.path() + "/hand-ins/ben.txt", edited);
+  write_file(scratch.path() + "/hand-ins/cai.txt", saved.substr(0, rule));
+  for (const char* example : {"check-example", "csv-example"}) {
+    SCOPED_TRACE(example);
+    const bool csv = std::string(example) == "csv-example";
+    const std::string command =
+        "cd " + quoted(scratch.path()) + " && " + quoted(checker) +
+        " --key key.txt" + (csv ? " --csv" : "") +
+        " hand-ins/ana.txt hand-ins/ben.txt hand-ins/cai.txt >out.txt";
+    // One hand-in differs: status 1.
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
+    std::string shown = read_file(scratch.path() + "/out.txt");
+    if (csv) shown = replaced(shown, "\r\n", "\n");
+    EXPECT_EQ(block(region(guide, example), csv ? "csv" : "text"), shown);
+  }
 }
 
 TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
