@@ -1,56 +1,61 @@
-// tutors: the suite's menu. It lists the tutors and starts the one chosen in
-// its place; each tutor's hand-over to "menu" brings it back, until the user
-// quits.
+// tutors: the suite's menu (menu.h). It takes no arguments but --help and
+// --version, which print and end as GNU programs do; anything else is a
+// usage error.
 
-#include <string>
+#include <cstdio>
+#include <string_view>
 
-#include "console/dialogue.h"
-#include "tutors/menu_text.h"
-#include "tutors/tutor_list.h"
-
-using namespace console::words;  // NOLINT: the screen script's own words
-using tutors::kTutors;
+#include "console/console.h"
+#include "tutors/menu.h"
 
 namespace {
 
-constexpr size_t kTutorCount = std::size(kTutors);
+constexpr const char* kHelp[] = {
+    "Usage: tutors [--help | --version]",
+    "The menu of the operations tutors: it lists the tutors and starts the one",
+    "chosen; each brings the menu back when it is done. Q quits.",
+    "",
+    "  --help     show this help and exit",
+    "  --version  show the version and exit",
+    "",
+    "See tutors(1) for the answers it takes and its exit status.",
+};
 
-Reply choice;
-
-// The cleared screen with the list of tutors.
-void show_menu() {
-  clear_screen();
-  write_line("                              Operations Tutors");
-  write_line("");
-  for (size_t number = 1; number <= kTutorCount; ++number) {
-    write_line(tutors::menu_line(kTutors, number));
-  }
-  write_line("");
+// Writes `lines` through the console, then ends with status 0 (or 1 where
+// standard output cannot be written, as for any screen).
+[[noreturn]] void print(const char* const* lines, size_t count) {
+  console::start_console("tutors");
+  for (size_t i = 0; i < count; ++i) console::write_line(lines[i]);
+  console::quit();
 }
 
 }  // namespace
 
-int main() {
-  console::start_console("tutors");
-
-  show_menu();
-
-  // Only a tutor's number or Q leaves the question: an Enter pressed by
-  // accident asks again. A tutor that cannot be started is named on
-  // standard error, and the question comes again.
-  for (;;) {
-    write_text("Please enter the number of a tutor, or Q to quit: ");
-    read_reply("", choice);
-    if (choice == "Q" || choice == "q") console::quit();
-    const size_t number = tutors::chosen_tutor(choice, kTutorCount);
-    if (number == 0) {
-      write_line(tutors::refusal(kTutorCount));
-      continue;
-    }
-    // A tutor that comes back (on Windows, where the menu waits for it)
-    // brings the whole menu back, as a hand-over to "menu" does elsewhere.
-    if (console::run_beside(std::string(kTutors[number - 1].name).c_str())) {
-      show_menu();
-    }
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    print(kHelp, std::size(kHelp));
   }
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    const char* const version[] = {
+        "tutors (operations tutors) " TUTORS_VERSION};
+    print(version, 1);
+  }
+  if (argc > 1) {
+    // The first argument that is not one of the two options alone.
+    int bad = 1;
+    while (bad < argc - 1 && (std::string_view(argv[bad]) == "--help" ||
+                              std::string_view(argv[bad]) == "--version")) {
+      ++bad;
+    }
+    const std::string_view what = argv[bad];
+    const bool option = what.size() > 1 && what[0] == '-' && what != "--help" &&
+                        what != "--version";
+    std::fprintf(stderr, "tutors: %s '%s'\n",
+                 option ? "unrecognized option" : "unexpected argument",
+                 argv[bad]);
+    std::fputs("Try 'tutors --help' for more information.\n", stderr);
+    return 2;
+  }
+  console::start_console("tutors");
+  tutors::dialogue();
 }

@@ -1,0 +1,74 @@
+// The teacher's check: each hand-in's answers are recovered from its
+// screens and run again through the suite's own dialogues, in process
+// (replay.cc), and every screen is compared with the file.
+#ifndef CHECK_CHECK_H_
+#define CHECK_CHECK_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "check/record.h"
+
+namespace check {
+
+// The longest line a file may hold, its line end not counted; a longer
+// one makes the file unreadable, so memory stays bounded by this.
+inline constexpr size_t kMaxFileLine = 65536;
+
+// One problem worked: its tutor, its data as entered and its results as
+// shown, each with the record's value it is (only those the screens
+// showed, in the record's order), and the key problem it matches (from 1;
+// 0 for none).
+struct Problem {
+  std::string_view tutor;
+  std::vector<std::pair<const Value*, std::string>> data;
+  std::vector<std::pair<const Value*, std::string>> results;
+  size_t key = 0;
+};
+
+struct FileReport {
+  enum Status { kGenuine, kDiffers, kIncomplete, kUnreadable };
+  std::string file;
+  Status status = kGenuine;
+  size_t line = 0;     // kDiffers: the file's line of the first difference
+  std::string shown;   // kDiffers: what the programs show there
+  std::string reason;  // kUnreadable
+  std::vector<Problem> problems;
+  std::vector<size_t> key_worked;      // key problems matched, from 1
+  std::vector<size_t> key_not_worked;  // and not matched
+};
+
+// "genuine", "differs at line N", "incomplete" or "unreadable: REASON".
+std::string status_words(const FileReport& report);
+
+// Checks the files at `paths` in turn, each against the key problems of
+// the answers file `key_path` where it is not empty, and gives each
+// report to `done` as it is made. A key file that cannot be read, or
+// holds no problem, goes to `key_failed` with the reason instead, and
+// nothing is checked. Returns when all are done; built without
+// exceptions, the replay runs on the stack instead, and the process ends
+// with `finish()`'s status in place of returning.
+void check_files(const std::vector<std::string>& paths,
+                 const std::string& key_path,
+                 const std::function<void(FileReport&&)>& done,
+                 const std::function<void(const std::string&)>& key_failed,
+                 const std::function<int()>& finish);
+
+// The report of one file as the program prints it: lines of at most 80
+// columns, each ended by a line end.
+std::string report_text(const FileReport& report, bool with_key);
+
+// The CSV header row and one file's rows (RFC 4180, CRLF line ends): the
+// columns file, status, tutor, key, then each tutor's data and results, by
+// the tutor's name and the record's name ("qstar.demand"). A file with no
+// problem worked gets one row with an empty tutor.
+std::string csv_header();
+std::string csv_rows(const FileReport& report);
+
+}  // namespace check
+
+#endif  // CHECK_CHECK_H_

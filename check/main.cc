@@ -1,0 +1,114 @@
+// tutors-check: checks hand-ins of the operations tutors (check.h).
+//
+//   tutors-check [--key ANSWERS] [--csv] FILE...
+//
+// Exit status 0 when every file is genuine, 1 when any is not or cannot be
+// read, 2 for a usage error.
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/check.h"
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: tutors-check [--key ANSWERS] [--csv] FILE...\n"
+    "Checks hand-ins of the operations tutors: each FILE (a saved session "
+    "from\n"
+    "the page, a script(1) recording, what 'tutors < answers.txt' wrote, or "
+    "an\n"
+    "answers file) is run again through the same programs, and every screen\n"
+    "is compared with the file. For each file it reports genuine, the line of\n"
+    "the first difference, incomplete, or why it cannot be read; then each\n"
+    "problem worked, with its data and its results.\n"
+    "\n"
+    "  --key ANSWERS  the problems set, as an answers file: each file's "
+    "report\n"
+    "                 says which of them were worked and which were not\n"
+    "  --csv          the report as CSV, one row per problem worked\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Exit status: 0 if every file is genuine, 1 if any is not or cannot be\n"
+    "read, 2 for a usage error. See tutors-check(1).\n";
+
+int usage(const std::string& what) {
+  std::fprintf(stderr, "tutors-check: %s\n", what.c_str());
+  std::fputs("Try 'tutors-check --help' for more information.\n", stderr);
+  return 2;
+}
+
+bool all_genuine = true;
+bool write_failed = false;
+
+void print(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
+    write_failed = true;
+  }
+}
+
+int end_status() {
+  if (std::fflush(stdout) != 0 || write_failed) {
+    std::fputs("tutors-check: cannot write to standard output\n", stderr);
+    return 1;
+  }
+  return all_genuine ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string key;
+  bool csv = false;
+  std::vector<std::string> files;
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--help") {
+      std::fputs(kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    } else if (options && arg == "--version") {
+      std::fputs("tutors-check (operations tutors) " TUTORS_VERSION "\n",
+                 stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    } else if (options && arg == "--csv") {
+      csv = true;
+    } else if (options && (arg == "--key" || arg.starts_with("--key="))) {
+      if (arg == "--key") {
+        if (i + 1 == argc) return usage("option '--key' needs an answers file");
+        key = argv[++i];
+      } else {
+        key = std::string(arg.substr(6));
+      }
+      if (key.empty()) return usage("option '--key' needs an answers file");
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return usage("unrecognized option '" + std::string(arg) + "'");
+    } else {
+      files.emplace_back(arg);
+    }
+  }
+  if (files.empty()) return usage("no FILE to check");
+
+  if (csv) print(check::csv_header());
+  bool key_failed = false;
+  check::check_files(
+      files, key,
+      [&](check::FileReport&& report) {
+        if (report.status != check::FileReport::kGenuine) all_genuine = false;
+        print(csv ? check::csv_rows(report)
+                  : check::report_text(report, !key.empty()));
+      },
+      [&](const std::string& reason) {
+        key_failed = true;
+        std::fprintf(stderr, "tutors-check: cannot use the key %s: %s\n",
+                     key.c_str(), reason.c_str());
+      },
+      [&] { return key_failed ? 2 : end_status(); });
+  if (key_failed) return 2;
+  return end_status();
+}

@@ -1,0 +1,826 @@
+// The replay: the console layer's platform for the checker (in place of
+// console/system_posix.cc), and the jobs it runs. Each program is the
+// suite's own dialogue, run in this process: its reads get the answers the
+// file showed, its writes are compared with the file as they come, and its
+// hand-over starts the next program of the chain, as the real chain does
+// (the menu, a tutor, the menu again). A program ends by an exception the
+// job catches; built without exceptions (the web), the next program runs
+// on the stack of the last, and the last job ends the process.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "check/check.h"
+#include "check/programs.h"
+#include "check/screen_lines.h"
+#include "console/console.h"
+#include "console/line_reader.h"
+#include "console/system.h"
+#include "console/visible.h"
+#include "numbers/number.h"
+#include "tutors/menu_text.h"
+
+namespace check {
+namespace {
+
+std::string_view trim(std::string_view text) {
+  const size_t start = text.find_first_not_of(" \t");
+  if (start == std::string_view::npos) return {};
+  const size_t end = text.find_last_not_of(" \t");
+  return text.substr(start, end - start + 1);
+}
+
+std::string_view trim_end(std::string_view text) {
+  const size_t end = text.find_last_not_of(" \t");
+  return end == std::string_view::npos ? std::string_view{}
+                                       : text.substr(0, end + 1);
+}
+
+const Program* find(std::string_view name) {
+  for (const Program& program : kPrograms) {
+    if (program.name == name) return &program;
+  }
+  return nullptr;
+}
+
+// ---- The file, read a piece at a time -------------------------------------
+
+constexpr size_t kPiece = 65536;
+
+// What a first look at the whole file found.
+struct Look {
+  std::string reason;       // why it cannot be read; empty where it can
+  bool script = false;      // a script(1) recording
+  bool terminal = false;    // escape sequences: a terminal's own output
+  bool form_feeds = false;  // form feeds
+  std::string first_line;   // its first line, a byte order mark dropped
+};
+
+// Reads the whole file once in pieces, so memory stays that of a piece:
+// whether it can be read, is text (UTF-8, no NUL) and has no line longer
+// than kMaxFileLine.
+Look look_at(const std::string& path) {
+  Look look;
+  struct stat status;
+  if (::stat(path.c_str(), &status) != 0) {
+    look.reason = std::strerror(errno);
+    return look;
+  }
+  if (S_ISDIR(status.st_mode)) {
+    look.reason = "a folder, not a file";
+    return look;
+  }
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    look.reason = std::strerror(errno);
+    return look;
+  }
+  static char piece[kPiece];
+  size_t total = 0;
+  size_t line = 1;
+  size_t line_length = 0;
+  size_t expect = 0;  // continuation bytes still due
+  bool first = true;
+  for (;;) {
+    const size_t count = std::fread(piece, 1, sizeof piece, file);
+    if (count == 0) {
+      if (std::ferror(file)) look.reason = std::strerror(errno);
+      break;
+    }
+    for (size_t i = 0; i < count && look.reason.empty(); ++i) {
+      const auto c = static_cast<unsigned char>(piece[i]);
+      if (first && line == 1 && look.first_line.size() < 256) {
+        if (c != '\n') look.first_line += static_cast<char>(c);
+      }
+      if (expect > 0) {
+        if ((c & 0xc0) != 0x80) {
+          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
+          break;
+        }
+        --expect;
+      } else if (c >= 0x80) {
+        if (c >= 0xc2 && c <= 0xdf) {
+          expect = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+          expect = 2;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+          expect = 3;
+        } else {
+          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
+          break;
+        }
+      }
+      if (c == 0) {
+        look.reason = "a binary file, not text (a NUL byte on line " +
+                      std::to_string(line) + ")";
+        break;
+      }
+      if (c == 0x1b) look.terminal = true;
+      if (c == '\f') look.form_feeds = true;
+      if (c == '\n') {
+        ++line;
+        line_length = 0;
+        first = false;
+      } else if (++line_length > kMaxFileLine) {
+        look.reason = "line " + std::to_string(line) + " is longer than " +
+                      std::to_string(kMaxFileLine) + " bytes";
+        break;
+      }
+    }
+    total += count;
+    if (!look.reason.empty()) break;
+  }
+  std::fclose(file);
+  if (look.reason.empty() && total == 0) look.reason = "an empty file";
+  if (look.reason.empty() && expect > 0) {
+    look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
+  }
+  if (look.first_line.starts_with("\xef\xbb\xbf")) look.first_line.erase(0, 3);
+  look.script = look.first_line.starts_with("Script started on ");
+  return look;
+}
+
+// The file's screen lines, read as they are needed.
+class Source {
+ public:
+  bool open(const std::string& path, bool script) {
+    file_ = std::fopen(path.c_str(), "rb");
+    lines_ = ScreenLines(script);
+    script_ = script;
+    ended_ = false;
+    first_ = true;
+    last_line_ = 0;
+    return file_ != nullptr;
+  }
+  void close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+  }
+  // The item at `index` from the front, or null past the file's end.
+  Item* peek(size_t index = 0) {
+    while (lines_.items().size() <= index && more()) {
+    }
+    return lines_.items().size() > index ? &lines_.items()[index] : nullptr;
+  }
+  void pop() {
+    last_line_ = lines_.items().front().line;
+    lines_.items().pop_front();
+  }
+  // Whether no item but blank lines and clears follows the one at the
+  // front (looking a bounded way ahead).
+  bool last_but_blanks() {
+    for (size_t index = 1; index < 1024; ++index) {
+      const Item* item = peek(index);
+      if (item == nullptr) return true;
+      if (!item->clear && !trim(item->text).empty()) return false;
+    }
+    return false;
+  }
+  size_t last_line() const { return last_line_; }
+
+ private:
+  bool more() {
+    if (ended_ || file_ == nullptr) return false;
+    static char piece[kPiece];
+    const size_t count = std::fread(piece, 1, sizeof piece, file_);
+    std::string_view bytes(piece, count);
+    if (first_ && bytes.starts_with("\xef\xbb\xbf")) bytes.remove_prefix(3);
+    first_ = false;
+    if (count == 0) {
+      lines_.finish();
+      ended_ = true;
+    } else {
+      lines_.feed(bytes);
+    }
+    // A recording's footer ends it; its header is no screen.
+    if (script_) {
+      auto& items = lines_.items();
+      for (size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].clear && items[i].line == 1 &&
+            items[i].text.starts_with("Script started on ")) {
+          items.erase(items.begin() + static_cast<long>(i));
+          --i;
+        } else if (!items[i].clear &&
+                   items[i].text.starts_with("Script done on ")) {
+          items.erase(items.begin() + static_cast<long>(i), items.end());
+          ended_ = true;
+          break;
+        }
+      }
+    }
+    return true;
+  }
+
+  std::FILE* file_ = nullptr;
+  ScreenLines lines_;
+  bool script_ = false;
+  bool ended_ = false;
+  bool first_ = true;
+  size_t last_line_ = 0;
+};
+
+// ---- The job: one file, the key, or a program's first screen --------------
+
+enum class Mode {
+  kScreens,  // a session: answers recovered from its lines, compared
+  kAnswers,  // an answers file: its lines are the answers
+  kProbe,    // no input: a program's first screen
+};
+
+struct Job {
+  Mode mode = Mode::kScreens;
+  std::string path;
+  bool is_key = false;
+};
+
+struct State {
+  // Set for the whole run.
+  std::vector<std::string> paths;
+  std::string key_path;
+  const std::function<void(FileReport&&)>* done = nullptr;
+  const std::function<void(const std::string&)>* key_failed = nullptr;
+  const std::function<int()>* finish = nullptr;
+  std::deque<Job> jobs;
+  std::vector<std::string> first_lines;  // each program's, in kPrograms order
+  std::vector<Problem> key;
+  bool key_ok = true;
+
+  // The job under way.
+  Job job;
+  Source source;
+  bool script = false;
+  ScreenLines out;  // what the programs wrote, and the echoes
+  const Program* program = nullptr;
+  std::optional<std::string> next_program;
+  bool in_chain = false;
+  std::FILE* answers = nullptr;
+  bool first_answer = true;
+  std::string pending;  // the answer being read
+  size_t pending_at = 0;
+  bool started = false;  // past the blank lines and clears before the first
+  bool stopped = false;  // a difference, or the file's end: nothing compared
+  bool ended_at_read = false;
+  bool truncated = false;
+  std::string truncated_shows;
+  FileReport report;
+  bool open_problem = false;  // the last problem begun and not ended
+  bool has_results = false;
+  size_t programs_run = 0;
+};
+
+State state;
+
+#if !defined(__cpp_exceptions)
+// Without exceptions each program runs on the last one's stack.
+constexpr size_t kMaxPrograms = 2000;
+#endif
+
+[[noreturn]] void program_over(std::optional<std::string> next);
+
+// ---- Problems, read from the programs' lines ------------------------------
+
+void set_value(std::vector<std::pair<const Value*, std::string>>& values,
+               std::span<const Value> order, const Value* value,
+               std::string text) {
+  for (auto& [which, shown] : values) {
+    if (which->name == value->name) {
+      which = value;
+      shown = std::move(text);
+      return;
+    }
+  }
+  // In the record's order.
+  auto at = values.begin();
+  for (const Value& each : order) {
+    if (&each == value) break;
+    if (at != values.end() && at->first == &each) ++at;
+  }
+  values.insert(at, {value, std::move(text)});
+}
+
+void observe_line(std::string_view line) {
+  if (state.program == nullptr || state.program->record == nullptr) return;
+  const ProblemRecord& record = *state.program->record;
+  const std::string_view text = trim(line);
+  if (text == record.begins) {
+    if (!state.open_problem || state.has_results) {
+      state.report.problems.push_back({state.program->name, {}, {}, 0});
+      state.open_problem = true;
+      state.has_results = false;
+    }
+    return;
+  }
+  if (!state.open_problem) return;
+  if (text == record.ends) {
+    state.open_problem = false;
+    return;
+  }
+  Problem& problem = state.report.problems.back();
+  for (const Value& result : record.results) {
+    if (!result.fixed.empty()) {
+      if (text == result.before) {
+        set_value(problem.results, record.results, &result,
+                  std::string(result.fixed));
+        state.has_results = true;
+      }
+      continue;
+    }
+    const std::string_view whole = trim_end(line);
+    if (whole.size() >= result.before.size() + result.after.size() &&
+        whole.starts_with(result.before) && whole.ends_with(result.after)) {
+      const std::string_view value = trim(whole.substr(
+          result.before.size(),
+          whole.size() - result.before.size() - result.after.size()));
+      if (value.empty()) continue;
+      set_value(problem.results, record.results, &result, std::string(value));
+      state.has_results = true;
+    }
+  }
+}
+
+void observe_answer(std::string_view prompt, std::string_view answer) {
+  if (state.program == nullptr || state.program->record == nullptr ||
+      !state.open_problem) {
+    return;
+  }
+  const ProblemRecord& record = *state.program->record;
+  for (const Value& datum : record.data) {
+    if (trim(prompt) == datum.before) {
+      set_value(state.report.problems.back().data, record.data, &datum,
+                std::string(trim(answer)));
+    }
+  }
+}
+
+// ---- The comparison ---------------------------------------------------------
+
+void differs(size_t line, std::string shown) {
+  if (state.stopped) return;
+  state.stopped = true;
+  state.report.status = FileReport::kDiffers;
+  state.report.line = line;
+  state.report.shown = std::move(shown);
+}
+
+std::string shown_as(const Item& item) {
+  return item.clear ? "(a cleared screen)" : item.text;
+}
+
+// Takes the programs' complete lines: each is read for the problem record
+// and compared with the file's next line.
+void compare() {
+  auto& items = state.out.items();
+  while (!items.empty()) {
+    Item item = std::move(items.front());
+    items.pop_front();
+    if (!item.clear) observe_line(item.text);
+    if (state.job.mode != Mode::kScreens && state.job.mode != Mode::kProbe) {
+      continue;
+    }
+    if (state.job.mode == Mode::kProbe) {
+      if (!item.clear && !trim(item.text).empty() && !state.started) {
+        state.started = true;
+        state.first_lines.back() = std::string(trim(item.text));
+      }
+      continue;
+    }
+    if (state.stopped) continue;
+    if (!state.started) {
+      if (item.clear || trim(item.text).empty()) continue;
+      state.started = true;
+    }
+    Item* expected = state.source.peek();
+    if (expected == nullptr) {
+      state.stopped = true;
+      state.truncated = true;
+      state.truncated_shows = shown_as(item);
+      continue;
+    }
+    const bool same =
+        expected->clear == item.clear &&
+        (item.clear || trim_end(expected->text) == trim_end(item.text));
+    if (!same) {
+      differs(expected->line, shown_as(item));
+      continue;
+    }
+    state.source.pop();
+  }
+}
+
+// The next answer, at a read: the rest of the file's line after the
+// question. Returns false where the input ends here.
+bool next_answer() {
+  compare();
+  if (state.job.mode == Mode::kProbe || state.stopped) return false;
+  const std::string prompt = state.out.partial();
+  if (state.job.mode == Mode::kAnswers) {
+    std::string line;
+    for (;;) {
+      const int c = std::fgetc(state.answers);
+      if (c == EOF) {
+        if (line.empty()) return false;
+        break;
+      }
+      if (c == '\n') break;
+      line += static_cast<char>(c);
+    }
+    if (state.first_answer && line.starts_with("\xef\xbb\xbf"))
+      line.erase(0, 3);
+    state.first_answer = false;
+    // As a pipe writes it back.
+    const std::string_view kept = console::trim_line(line);
+    std::string shown(kept.size() * console::kMaxVisibleBytes, '\0');
+    shown.resize(console::visible_form(kept, shown.data()));
+    observe_answer(prompt, shown);
+    state.pending = line + "\n";
+    state.pending_at = 0;
+    return true;
+  }
+  Item* expected = state.source.peek();
+  if (expected == nullptr) {
+    state.stopped = true;
+    state.truncated = true;
+    state.truncated_shows = prompt;
+    return false;
+  }
+  std::string answer;
+  if (expected->clear) {
+    differs(expected->line, prompt);
+    return false;
+  }
+  if (std::string_view(expected->text).starts_with(prompt)) {
+    answer = expected->text.substr(prompt.size());
+  } else if (trim_end(expected->text) != trim_end(prompt)) {
+    differs(expected->line, prompt);
+    return false;
+  }
+  if (trim(answer).empty() && state.source.last_but_blanks()) {
+    // The session stopped at this question.
+    state.source.pop();
+    state.ended_at_read = true;
+    state.stopped = true;
+    return false;
+  }
+  observe_answer(prompt, answer);
+  // The screen showed the answer as typed: the echo is the same text.
+  state.out.feed(answer);
+  state.out.feed("\n");
+  state.pending = answer + "\n";
+  state.pending_at = 0;
+  return true;
+}
+
+// ---- Running the jobs -------------------------------------------------------
+
+#if defined(__cpp_exceptions)
+struct Over {
+  std::optional<std::string> next;
+};
+#endif
+
+void drive();
+
+// Runs `program` from its start; returns the next program of the chain, if
+// any (without exceptions: does not return).
+std::optional<std::string> run_program(const Program& program) {
+  state.program = &program;
+  ++state.programs_run;
+  console::start_console(program.name.data());
+#if defined(__cpp_exceptions)
+  try {
+    program.dialogue();
+  } catch (const Over& over) {
+    return over.next;
+  }
+#else
+  program.dialogue();
+#endif
+  return std::nullopt;  // (no dialogue returns)
+}
+
+void program_over(std::optional<std::string> next) {
+  // What the program wrote last, before it ended.
+  compare();
+#if defined(__cpp_exceptions)
+  throw Over{std::move(next)};
+#else
+  state.next_program = std::move(next);
+  if (state.programs_run >= kMaxPrograms) state.next_program.reset();
+  drive();
+  std::exit((*state.finish)());
+#endif
+}
+
+// Starts the next job; false when there is none.
+bool begin_job();
+void finish_job();
+
+void drive() {
+  for (;;) {
+    if (state.in_chain) {
+      if (state.next_program) {
+        const Program* program = find(*state.next_program);
+        state.next_program.reset();
+        if (program != nullptr) state.next_program = run_program(*program);
+        continue;
+      }
+      state.in_chain = false;
+      finish_job();
+      continue;
+    }
+    if (!begin_job()) return;
+  }
+}
+
+void reset_run() {
+  state.out = ScreenLines();
+  state.program = nullptr;
+  state.next_program.reset();
+  state.pending.clear();
+  state.pending_at = 0;
+  state.started = false;
+  state.stopped = false;
+  state.ended_at_read = false;
+  state.truncated = false;
+  state.truncated_shows.clear();
+  state.open_problem = false;
+  state.has_results = false;
+  state.programs_run = 0;
+  state.first_answer = true;
+}
+
+// Whether an answers file's first line is one the menu takes.
+bool menu_answer(std::string_view line) {
+  const std::string_view kept = trim(
+      trim_end(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line));
+  size_t count = 0;
+  for (const Program& program : kPrograms) count += program.record != nullptr;
+  return kept == "q" || kept == "Q" || tutors::chosen_tutor(kept, count) != 0;
+}
+
+bool begin_job() {
+  if (state.jobs.empty()) return false;
+  state.job = state.jobs.front();
+  state.jobs.pop_front();
+  reset_run();
+  state.report = FileReport{};
+  state.report.file = state.job.path;
+
+  if (state.job.mode == Mode::kProbe) {
+    state.first_lines.emplace_back();
+    state.in_chain = true;
+    state.next_program = state.job.path;
+    return true;
+  }
+  if (state.job.is_key && !state.key_ok) return true;
+  if (!state.job.is_key && !state.key_path.empty() && !state.key_ok) {
+    return true;  // nothing is checked without the key
+  }
+
+  const Look look = look_at(state.job.path);
+  if (!look.reason.empty()) {
+    state.report.status = FileReport::kUnreadable;
+    state.report.reason = look.reason;
+    finish_job();
+    return true;
+  }
+  state.script = look.script;
+  const bool answers =
+      state.job.is_key ||
+      (!look.terminal && !look.form_feeds && menu_answer(look.first_line));
+  if (answers) {
+    state.job.mode = Mode::kAnswers;
+    state.answers = std::fopen(state.job.path.c_str(), "rb");
+    if (state.answers == nullptr) {
+      state.report.status = FileReport::kUnreadable;
+      state.report.reason = std::strerror(errno);
+      finish_job();
+      return true;
+    }
+    state.in_chain = true;
+    state.next_program = "tutors";
+    return true;
+  }
+  state.job.mode = Mode::kScreens;
+  if (!state.source.open(state.job.path, look.script)) {
+    state.report.status = FileReport::kUnreadable;
+    state.report.reason = std::strerror(errno);
+    finish_job();
+    return true;
+  }
+  // The program whose first line the file shows first; in a recording, the
+  // shell's lines before it are passed over.
+  const size_t reach = look.script ? 200 : 1;
+  for (size_t seen = 0; seen < reach; ++seen) {
+    while (state.source.peek() != nullptr &&
+           (state.source.peek()->clear ||
+            trim(state.source.peek()->text).empty())) {
+      state.source.pop();
+    }
+    const Item* first = state.source.peek();
+    if (first == nullptr) break;
+    for (size_t i = 0; i < std::size(kPrograms); ++i) {
+      if (!state.first_lines[i].empty() &&
+          trim(first->text) == state.first_lines[i]) {
+        state.in_chain = true;
+        state.next_program = std::string(kPrograms[i].name);
+        return true;
+      }
+    }
+    state.source.pop();
+  }
+  state.source.close();
+  state.report.status = FileReport::kUnreadable;
+  state.report.reason = "not a session of the tutors, nor an answers file";
+  finish_job();
+  return true;
+}
+
+// Whether the key problem `key` is `problem`: the same tutor, and each of
+// the key's data the same, as numbers where both are numbers.
+bool matches(const Problem& key, const Problem& problem) {
+  if (key.tutor != problem.tutor) return false;
+  for (const auto& [value, text] : key.data) {
+    bool found = false;
+    for (const auto& [other, other_text] : problem.data) {
+      if (other->name != value->name) continue;
+      const auto a = numbers::parse_number(text);
+      const auto b = numbers::parse_number(other_text);
+      if (a && b) {
+        found = *a == *b;
+      } else {
+        found = text.size() == other_text.size();
+        for (size_t i = 0; found && i < text.size(); ++i) {
+          found = std::tolower(static_cast<unsigned char>(text[i])) ==
+                  std::tolower(static_cast<unsigned char>(other_text[i]));
+        }
+      }
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+void finish_job() {
+  if (state.answers != nullptr) std::fclose(state.answers);
+  state.answers = nullptr;
+  FileReport& report = state.report;
+  if (state.job.mode == Mode::kProbe) return;
+  if (state.job.mode == Mode::kScreens &&
+      report.status != FileReport::kUnreadable) {
+    compare();
+    if (!state.stopped) {
+      // The programs ended; the file may show more.
+      while (const Item* rest = state.source.peek()) {
+        if (state.script || rest->clear || trim(rest->text).empty()) {
+          state.source.pop();
+          continue;
+        }
+        differs(rest->line, "(the session ends here)");
+        break;
+      }
+    }
+    if (report.status == FileReport::kGenuine && state.truncated &&
+        !state.open_problem) {
+      report.status = FileReport::kDiffers;
+      report.line = state.source.last_line() + 1;
+      report.shown = state.truncated_shows;
+    }
+    state.source.close();
+  }
+  if (report.status == FileReport::kGenuine && state.open_problem) {
+    report.status = FileReport::kIncomplete;
+  }
+  if (state.job.is_key) {
+    if (report.status == FileReport::kUnreadable) {
+      state.key_ok = false;
+      (*state.key_failed)(report.reason);
+    } else if (report.problems.empty()) {
+      state.key_ok = false;
+      (*state.key_failed)("no problem worked in it");
+    } else {
+      state.key = std::move(report.problems);
+    }
+    return;
+  }
+  if (!state.key_path.empty()) {
+    std::vector<bool> worked(state.key.size(), false);
+    for (Problem& problem : report.problems) {
+      for (size_t k = 0; k < state.key.size(); ++k) {
+        if (matches(state.key[k], problem)) {
+          problem.key = k + 1;
+          worked[k] = true;
+          break;
+        }
+      }
+    }
+    for (size_t k = 0; k < worked.size(); ++k) {
+      (worked[k] ? report.key_worked : report.key_not_worked).push_back(k + 1);
+    }
+  }
+  (*state.done)(std::move(report));
+}
+
+}  // namespace
+
+void check_files(const std::vector<std::string>& paths,
+                 const std::string& key_path,
+                 const std::function<void(FileReport&&)>& done,
+                 const std::function<void(const std::string&)>& key_failed,
+                 const std::function<int()>& finish) {
+  state.paths = paths;
+  state.key_path = key_path;
+  state.done = &done;
+  state.key_failed = &key_failed;
+  state.finish = &finish;
+  state.jobs.clear();
+  state.first_lines.clear();
+  state.key.clear();
+  state.key_ok = true;
+  state.in_chain = false;
+  for (const Program& program : kPrograms) {
+    state.jobs.push_back({Mode::kProbe, std::string(program.name), false});
+  }
+  if (!key_path.empty()) state.jobs.push_back({Mode::kAnswers, key_path, true});
+  for (const std::string& path : paths) {
+    state.jobs.push_back({Mode::kScreens, path, false});
+  }
+  drive();
+}
+
+}  // namespace check
+
+// ---- The platform under the console layer -----------------------------------
+
+namespace console::system {
+
+using check::state;
+
+std::string error_text(Error error) { return std::strerror(error); }
+
+Start start() {
+  // A session's answers are echoed as its screen showed them; an answers
+  // file runs as a pipe does, which writes each answer back.
+  const bool answers = state.job.mode == check::Mode::kAnswers;
+  return {!answers, Clear::kFormFeed, false};
+}
+
+long read_some(int fd, char* buffer, size_t size, Error& error) {
+  if (fd != kInput) {
+    error = EBADF;
+    return -1;
+  }
+  if (state.pending_at == state.pending.size()) {
+    state.pending.clear();
+    state.pending_at = 0;
+    if (!check::next_answer()) return 0;
+  }
+  const size_t count = std::min(size, state.pending.size() - state.pending_at);
+  std::memcpy(buffer, state.pending.data() + state.pending_at, count);
+  state.pending_at += count;
+  return static_cast<long>(count);
+}
+
+bool write_all(int fd, const char* data, size_t size, Error&) {
+  if (fd == kOutput) {
+    state.out.feed(std::string_view(data, size));
+    check::compare();
+  }
+  // Standard error is no part of the screen.
+  return true;
+}
+
+void clear_console() {}
+
+bool give_back(size_t count) {
+  if (count == 0) return false;
+  // Read ahead and not used: the next program's.
+  state.pending_at -= std::min(count, state.pending_at);
+  return true;
+}
+
+Failure run_in_place(const char* program) {
+  const std::string_view name = program;
+  if (name == "menu") check::program_over("tutors");
+  const check::Program* found = check::find(name);
+  if (found == nullptr || found->record == nullptr) return {127, "not found"};
+  check::program_over(std::string(name));
+}
+
+std::optional<Failure> run_beside(const char* program) {
+  // As on POSIX: the program takes this one's place.
+  return run_in_place(program);
+}
+
+void exit_process(int) { check::program_over(std::nullopt); }
+
+}  // namespace console::system
