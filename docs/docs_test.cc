@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -241,9 +242,59 @@ std::string block(const std::string& markdown, const std::string& info) {
   return "";
 }
 
+// `line`'s cells, split at `separator` (no cell of the example holds one
+// quoted).
+std::vector<std::string> cells(const std::string& line, char separator) {
+  std::vector<std::string> out;
+  std::string cell;
+  std::istringstream in(line);
+  while (std::getline(in, cell, separator)) out.push_back(cell);
+  if (!line.empty() && line.back() == separator) out.push_back("");
+  return out;
+}
+
+// The Markdown table of `markdown` holds, under each column it names, what
+// the CSV `csv` holds in the column of that name, row for row; a cell
+// "`(empty)`"-free, as a spreadsheet shows it (an empty cell is empty).
+void expect_table_of_csv(const std::string& markdown, const std::string& csv) {
+  std::vector<std::vector<std::string>> table;
+  std::istringstream lines(markdown);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 2 || line.front() != '|' || line.back() != '|') continue;
+    std::vector<std::string> row = cells(line.substr(1, line.size() - 2), '|');
+    for (std::string& cell : row) {
+      cell = cell.substr(cell.find_first_not_of(' ') == std::string::npos
+                             ? cell.size()
+                             : cell.find_first_not_of(' '));
+      while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+    }
+    if (row.front().find("---") == std::string::npos) table.push_back(row);
+  }
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream csv_lines(csv);
+  for (std::string line; std::getline(csv_lines, line);) {
+    rows.push_back(cells(line, ','));
+  }
+  ASSERT_FALSE(table.empty()) << "no table";
+  ASSERT_EQ(table.size(), rows.size()) << "the table's rows, the header's too";
+  for (size_t column = 0; column < table[0].size(); ++column) {
+    const auto named =
+        std::find(rows[0].begin(), rows[0].end(), table[0][column]);
+    ASSERT_NE(named, rows[0].end()) << "no CSV column " << table[0][column];
+    const size_t at = static_cast<size_t>(named - rows[0].begin());
+    for (size_t row = 1; row < rows.size(); ++row) {
+      ASSERT_LT(column, table[row].size());
+      ASSERT_LT(at, rows[row].size());
+      EXPECT_EQ(table[row][column], rows[row][at])
+          << "row " << row << ", column " << table[0][column];
+    }
+  }
+}
+
 // The teachers' guide's example of the check, run: the hand-ins its text
 // describes, made from its answer key's first problem, checked by the real
-// tutors-check, whose report and CSV must be the guide's to the byte.
+// tutors-check, whose report and CSV must be the guide's to the byte, and
+// the CSV's table as a spreadsheet shows it, cell for cell.
 TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
   const std::string checker = program_path("tutors-check");
   if (!std::filesystem::exists(checker)) GTEST_SKIP() << "no " << checker;
@@ -260,14 +311,15 @@ TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
   ASSERT_NE(at, std::string::npos) << saved;
   std::string edited = saved;
   edited.replace(at + result.find("200"), 3, "250");
-  const size_t rule = saved.rfind(std::string(80, '-'), at);
-  ASSERT_NE(rule, std::string::npos) << saved;
+  // Stopped in the middle of the problem: after the annual demand.
+  const size_t demand = saved.find("1200\n", saved.find("following data"));
+  ASSERT_NE(demand, std::string::npos) << saved;
   const ScratchFolder scratch;
   std::filesystem::create_directories(scratch.path() + "/hand-ins");
   write_file(scratch.path() + "/key.txt", key);
   write_file(scratch.path() + "/hand-ins/ana.txt", saved);
   write_file(scratch.path() + "/hand-ins/ben.txt", edited);
-  write_file(scratch.path() + "/hand-ins/cai.txt", saved.substr(0, rule));
+  write_file(scratch.path() + "/hand-ins/cai.txt", saved.substr(0, demand + 5));
   for (const char* example : {"check-example", "csv-example"}) {
     SCOPED_TRACE(example);
     const bool csv = std::string(example) == "csv-example";
@@ -281,6 +333,7 @@ TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
     std::string shown = read_file(scratch.path() + "/out.txt");
     if (csv) shown = replaced(shown, "\r\n", "\n");
     EXPECT_EQ(block(region(guide, example), csv ? "csv" : "text"), shown);
+    if (csv) expect_table_of_csv(region(guide, example), shown);
   }
 }
 
