@@ -1,1 +1,484 @@
+// tutors-check against the forms a hand-in comes in, made from the suite's
+// own session scripts (the menu's loop through one problem of every tutor,
+// whose screens the screen builders write from the programs' texts): each
+// form is genuine; an edit is found at its line; a session cut short is
+// incomplete; bad input is refused and the rest still checked; key
+// problems are matched by their data; and the program's CSV, statuses,
+// options and memory, run as a program.
+
+#include "check/check.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "check/programs.h"
+#include "testing/registry.h"
+#include "testing/session_script.h"
+
+extern char** environ;
+
+namespace {
+
+using check::FileReport;
+
+// A file of this test's own, so that tests run side by side share none.
+std::string temp_path(const std::string& name) {
+  return ::testing::TempDir() + "tutors_check_" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+         "_" + name;
+}
+
+std::string write_file(const std::string& name, const std::string& text) {
+  const std::string path = temp_path(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<FileReport> check_all(const std::vector<std::string>& paths,
+                                  const std::string& key = "") {
+  std::vector<FileReport> reports;
+  std::string key_error;
+  check::check_files(
+      paths, key, [&](FileReport&& report) { reports.push_back(report); },
+      [&](const std::string& reason) { key_error = reason; }, [] { return 0; });
+  EXPECT_EQ(key_error, "");
+  return reports;
+}
+
+FileReport check_one(const std::string& name, const std::string& text) {
+  const std::vector<FileReport> reports = check_all({write_file(name, text)});
+  EXPECT_EQ(reports.size(), 1u);
+  return reports.empty() ? FileReport{} : reports[0];
+}
+
+std::string replace_all(std::string text, const std::string& from,
+                        const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string replace_first(std::string text, const std::string& from,
+                          const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The number of the line (from 1) on which `text` first stands in `file`.
+size_t line_of(const std::string& file, const std::string& text) {
+  const size_t at = file.find(text);
+  EXPECT_NE(at, std::string::npos) << text;
+  size_t line = 1;
+  for (size_t i = 0; i < at && i < file.size(); ++i) line += file[i] == '\n';
+  return line;
+}
+
+// The menu's loop: one problem of every tutor, then Q, as a pipe shows it.
+const testing_support::SessionScript& loop() {
+  return testing_support::find_program("tutors")->session("loop");
+}
+std::string pipe_form() { return testing_support::transcript_of(loop()); }
+std::string answers_form() {
+  return testing_support::typed(testing_support::answers_of(loop()));
+}
+
+const std::string kMenuQuestion =
+    "Please enter the number of a tutor, or Q to quit: ";
+
+// The page's saved session: no form feed, each later cleared screen after
+// a rule line of 80 '-'.
+std::string page_form(const std::string& pipe) {
+  std::string out;
+  bool first = true;
+  for (const char c : pipe) {
+    if (c != '\f') {
+      out += c;
+      first = false;
+      continue;
+    }
+    if (first) continue;
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out += std::string(80, '-') + "\n";
+  }
+  return out;
+}
+
+// script(1) as it records a terminal: its header and footer, CR LF, and
+// the first menu answer typed as 7, erased by the terminal's echo (BS SP
+// BS), then 1.
+std::string script_xterm(const std::string& pipe) {
+  std::string screens =
+      replace_first(pipe, kMenuQuestion + "1\n", kMenuQuestion + "7\b \b1\n");
+  screens = replace_all(screens, "\f", "\x1b[H\x1b[2J");
+  screens = replace_all(screens, "\n", "\r\n");
+  return "Script started on 2026-12-25 09:00:00+00:00 [TERM=\"xterm-256color\""
+         " TTY=\"/dev/pts/3\" COLUMNS=\"80\" LINES=\"24\"]\n"
+         "\x1b]0;tutors\x07\x1b[?2004l\x1b[?1h\x1b=" +
+         screens +
+         "\x1b[0m\r\nScript done on 2026-12-25 09:05:00+00:00 "
+         "[COMMAND_EXIT_CODE=\"0\"]\n";
+}
+
+// TERM=dumb under script(1): form feeds, CR LF, and the erase as a viewer
+// shows it in caret form.
+std::string script_dumb(const std::string& pipe) {
+  std::string screens =
+      replace_first(pipe, kMenuQuestion + "1\n", kMenuQuestion + "7^H ^H1\n");
+  return "Script started on 2026-12-25 09:00:00+00:00 [TERM=\"dumb\"]\n" +
+         replace_all(screens, "\n", "\r\n") +
+         "\r\nScript done on 2026-12-25 09:05:00+00:00\n";
+}
+
+size_t tutor_count() {
+  size_t count = 0;
+  for (const check::Program& program : check::kPrograms) {
+    count += program.record != nullptr;
+  }
+  return count;
+}
+
+struct Form {
+  const char* name;
+  std::string (*make)();
+};
+
+const Form kForms[] = {
+    {"answers", [] { return answers_form(); }},
+    {"pipe", [] { return pipe_form(); }},
+    {"crlf_export", [] { return replace_all(pipe_form(), "\n", "\r\n"); }},
+    {"cmd_c", [] { return replace_all(pipe_form(), "\n", "\r\n") + "\r\n"; }},
+    {"page_saved", [] { return page_form(pipe_form()); }},
+    {"page_saved_old", [] { return pipe_form(); }},
+    {"page_saved_no_last_line_end",
+     [] {
+       std::string page = page_form(pipe_form());
+       page.pop_back();
+       return page;
+     }},
+    {"script_xterm", [] { return script_xterm(pipe_form()); }},
+    {"script_dumb", [] { return script_dumb(pipe_form()); }},
+    {"byte_order_mark", [] { return "\xef\xbb\xbf" + pipe_form(); }},
+};
+
+TEST(CheckForms, EveryFormOfTheLoopIsGenuineWithEachTutorsProblem) {
+  for (const Form& form : kForms) {
+    SCOPED_TRACE(form.name);
+    const FileReport report = check_one(form.name, form.make());
+    EXPECT_EQ(check::status_words(report), "genuine") << report.shown;
+    ASSERT_EQ(report.problems.size(), tutor_count());
+    for (size_t i = 0; i < report.problems.size(); ++i) {
+      EXPECT_EQ(report.problems[i].tutor, testing_support::tutors()[i]->name);
+      EXPECT_FALSE(report.problems[i].data.empty());
+      EXPECT_FALSE(report.problems[i].results.empty());
+    }
+  }
+}
+
+struct Edit {
+  const char* name;
+  std::string from;  // in the pipe form
+  std::string to;
+  std::string first_difference;  // the line the file then differs on
+  std::string shown;             // what the programs show there
+};
+
+TEST(CheckForms, AnEditIsFoundAtItsLineInEveryForm) {
+  const std::string demand = "Please enter the annual demand for the item:";
+  const std::string quantity = "The Economic Order Quantity is  100  units.";
+  const std::string note = "     NOTE:  DO NOT USE a dollar sign or comma!";
+  const Edit edits[] = {
+      {"edited result", quantity, "The Economic Order Quantity is  150  units.",
+       "The Economic Order Quantity is  150", quantity},
+      // 900 a year makes 150 units: the results no longer match.
+      {"edited answer", demand + "400\n", demand + "900\n",
+       "The Economic Order Quantity is  100",
+       "The Economic Order Quantity is  150  units."},
+      {"another version's screen", note,
+       "     NOTE:  Do not use a dollar sign or a comma.",
+       "     NOTE:  Do not use", note},
+  };
+  struct Maker {
+    const char* name;
+    std::string (*make)(const std::string&);
+  };
+  const Maker makers[] = {
+      {"pipe", [](const std::string& pipe) { return pipe; }},
+      {"page", &page_form},
+      {"script", &script_xterm},
+  };
+  for (const Edit& edit : edits) {
+    for (const Maker& maker : makers) {
+      SCOPED_TRACE(std::string(edit.name) + " in " + maker.name);
+      const std::string file =
+          maker.make(replace_first(pipe_form(), edit.from, edit.to));
+      const FileReport report = check_one("edit", file);
+      EXPECT_EQ(check::status_words(report),
+                "differs at line " +
+                    std::to_string(line_of(file, edit.first_difference)));
+      EXPECT_EQ(report.shown, edit.shown);
+    }
+  }
+}
+
+TEST(CheckForms, ASessionStoppedMidProblemIsIncomplete) {
+  const std::string pipe = pipe_form();
+  const std::string order = "Please enter the cost of placing an order:";
+  const std::string k_or_c = "to calculate the annual carrying cost:";
+  // Cut after an answer, and at a question.
+  const std::string after_answer =
+      pipe.substr(0, pipe.find("\n", pipe.find(order)) + 1);
+  const std::string at_question =
+      pipe.substr(0, pipe.find(k_or_c) + k_or_c.size()) + "\n";
+  for (const std::string& file :
+       {after_answer, at_question, page_form(at_question),
+        script_xterm(at_question)}) {
+    const FileReport report = check_one("cut", file);
+    EXPECT_EQ(check::status_words(report), "incomplete");
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_TRUE(report.problems[0].results.empty());
+  }
+  // Stopped at the menu's question, between problems: genuine.
+  const size_t second_menu = pipe.find(kMenuQuestion, pipe.find(k_or_c));
+  const FileReport between = check_one(
+      "between", pipe.substr(0, second_menu + kMenuQuestion.size()) + "\n");
+  EXPECT_EQ(check::status_words(between), "genuine");
+  EXPECT_EQ(between.problems.size(), 1u);
+  // Cut inside the menu's screen: the file lacks what the programs show.
+  const std::string title = pipe.substr(0, pipe.find('\n') + 1);
+  const FileReport cut_menu = check_one("cut_menu", title);
+  EXPECT_EQ(check::status_words(cut_menu), "differs at line 2");
+}
+
+TEST(CheckForms, MoreAfterTheProgramsEndedDiffers) {
+  const std::string file = pipe_form() + "I did all the problems myself.\n";
+  const FileReport report = check_one("more", file);
+  EXPECT_EQ(check::status_words(report),
+            "differs at line " + std::to_string(line_of(file, "I did all")));
+  EXPECT_EQ(report.shown, "(the session ends here)");
+}
+
+TEST(CheckBadInput, EachIsRefusedWithAReasonAndTheRestAreChecked) {
+  const std::string folder = temp_path("folder");
+  ::mkdir(folder.c_str(), 0700);
+  const std::string unreadable = write_file("unreadable", pipe_form());
+  ::chmod(unreadable.c_str(), 0);
+  const bool root_reads = std::ifstream(unreadable).good();
+  // Written a piece at a time, so that this process stays small for the
+  // memory test's measure (a child's peak counts its parent's at exec).
+  const std::string one_letter = temp_path("one_letter");
+  {
+    std::ofstream file(one_letter, std::ios::binary);
+    const std::string piece(1 << 20, 'a');
+    for (int i = 0; i < 50; ++i) file << piece;
+  }
+  struct Bad {
+    std::string path;
+    std::string reason;
+  };
+  std::vector<Bad> bad = {
+      {write_file("empty", ""), "an empty file"},
+      {write_file("binary", std::string("\x7f"
+                                        "ELF\x02\x01\x01\0\0\0",
+                                        10)),
+       "a binary file, not text (a NUL byte on line 1)"},
+      {folder, "a folder, not a file"},
+      {temp_path("missing"), "No such file or directory"},
+      {one_letter, "line 1 is longer than 65536 bytes"},
+      {write_file("latin1", "Operations Tutors\n\xe9t\xe9\n"),
+       "not UTF-8 text (line 2)"},
+      {write_file("other_program",
+                  "total 8\n-rw-r--r-- 1 ana ana 6475 Dec 25 session.txt\n"),
+       "not a session of the tutors, nor an answers file"},
+  };
+  if (!root_reads) bad.push_back({unreadable, "Permission denied"});
+  std::vector<std::string> paths;
+  for (const Bad& each : bad) {
+    paths.push_back(each.path);
+    paths.push_back(write_file("good", pipe_form()));
+  }
+  const std::vector<FileReport> reports = check_all(paths);
+  ASSERT_EQ(reports.size(), paths.size());
+  for (size_t i = 0; i < bad.size(); ++i) {
+    SCOPED_TRACE(bad[i].path);
+    EXPECT_EQ(check::status_words(reports[2 * i]),
+              "unreadable: " + bad[i].reason);
+    EXPECT_EQ(check::status_words(reports[2 * i + 1]), "genuine");
+  }
+}
+
+// The teachers' guide's problems 1 and 2 (docs/teachers.md), as one key.
+const std::string kKey =
+    "1\n\n\n\n1200\n50\nK\n3\nN\nY\n4000\n20\nC\n0.2\n15\n1\nY\n50\n1.4\n30\n"
+    "\nN\nQ\n";
+// Problem 1 alone, with another problem that is no key problem.
+const std::string kProblemOne =
+    "1\n\n\n\n1200\n50\nK\n3\nN\nN\n2\n\n10000\n5\n8\nN\nN\nQ\n";
+
+TEST(CheckKey, KeyProblemsAreMatchedByTheirData) {
+  const std::string key = write_file("key", kKey);
+  // The same data typed another way (1200.0, k) is the same problem.
+  const std::string other_way = "1\n\n\n\n1200.0\n50\nk\n3\nN\nN\nQ\n";
+  const std::vector<FileReport> reports =
+      check_all({write_file("one", kProblemOne), write_file("key_itself", kKey),
+                 write_file("other_way", other_way)},
+                key);
+  ASSERT_EQ(reports.size(), 3u);
+  EXPECT_EQ(reports[0].key_worked, (std::vector<size_t>{1}));
+  EXPECT_EQ(reports[0].key_not_worked, (std::vector<size_t>{2}));
+  ASSERT_EQ(reports[0].problems.size(), 2u);
+  EXPECT_EQ(reports[0].problems[0].key, 1u);
+  EXPECT_EQ(reports[0].problems[1].key, 0u);
+  EXPECT_EQ(reports[1].key_worked, (std::vector<size_t>{1, 2}));
+  EXPECT_TRUE(reports[1].key_not_worked.empty());
+  EXPECT_EQ(reports[2].key_worked, (std::vector<size_t>{1}));
+}
+
+// ---- The program, run as a teacher runs it ----------------------------------
+
+struct Ran {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Ran run_check(const std::vector<std::string>& args) {
+  const std::string out = temp_path("out"), err = temp_path("err");
+  std::string command = TUTORS_BIN_DIR "/tutors-check";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " >" + out + " 2>" + err;
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out),
+          read_file(err)};
+}
+
+TEST(CheckProgram, CsvOfTheKeysProblems) {
+  const std::string key = write_file("key", kKey);
+  const std::string one = write_file("one", kProblemOne);
+  const std::string empty = write_file("empty", "");
+  const Ran run = run_check({"--csv", "--key", key, one, empty});
+  EXPECT_EQ(run.status, 1);
+  // The key's values: problem 1's data, and its results as the guide gives
+  // them ("$ 600 ." is 600).
+  std::string header = "file,status,tutor,key";
+  for (const char* column :
+       {"qstar.demand", "qstar.order_cost", "qstar.k_or_c",
+        "qstar.carrying_rate", "qstar.unit_price", "qstar.extra_cost",
+        "qstar.carrying_cost", "qstar.weeks_open", "qstar.lead_time",
+        "qstar.safety_stock", "qstar.order_quantity", "qstar.total_cost",
+        "qstar.orders_per_year", "qstar.reorder_point", "buildbuy.fixed_cost",
+        "buildbuy.variable_cost", "buildbuy.buy_price", "buildbuy.break_even",
+        "buildbuy.verdict"}) {
+    header += std::string(",") + column;
+  }
+  EXPECT_EQ(run.out,
+            header + "\r\n" + one +
+                ",genuine,qstar,1,1200,50,K,,,,3,,,,200,600,6,,,,,,\r\n" + one +
+                ",genuine,buildbuy,,,,,,,,,,,,,,,,10000,5,8,3333,"
+                "\"buy below, make above\"\r\n" +
+                empty + ",unreadable: an empty file" + std::string(21, ',') +
+                "\r\n");
+}
+
+TEST(CheckProgram, ExitStatusesAndOptions) {
+  const std::string genuine = write_file("genuine", pipe_form());
+  const std::string edited =
+      write_file("edited", replace_first(pipe_form(), " 100 ", " 101 "));
+  EXPECT_EQ(run_check({genuine}).status, 0);
+  EXPECT_EQ(run_check({genuine, edited}).status, 1);
+  EXPECT_EQ(run_check({genuine, temp_path("missing")}).status, 1);
+  const Ran report = run_check({genuine, edited});
+  EXPECT_EQ(report.out.substr(0, genuine.size() + 10), genuine + ": genuine\n");
+  std::istringstream lines(report.out);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << line;
+  }
+
+  const Ran help = run_check({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.substr(0, 20), "Usage: tutors-check ");
+  const Ran version = run_check({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.substr(0, 33), "tutors-check (operations tutors) ");
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{
+           {}, {"--frobnicate", genuine}, {"--key"}, {"--csv"}}) {
+    const Ran usage = run_check(bad);
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.err.substr(0, 14), "tutors-check: ");
+    EXPECT_EQ(usage.out, "");
+  }
+  const Ran bad_key = run_check({"--key", temp_path("missing"), genuine});
+  EXPECT_EQ(bad_key.status, 2);
+  EXPECT_NE(bad_key.err.find("tutors-check: cannot use the key"),
+            std::string::npos);
+}
+
+// The real programs' own output, through a pipe, is genuine; so is the key
+// of the teachers' guide run through them.
+TEST(CheckProgram, WhatTheRealProgramsWriteIsGenuine) {
+  const std::string answers = write_file("answers", kKey);
+  const std::string session = temp_path("session");
+  const std::string command =
+      std::string(TUTORS_BIN_DIR "/tutors <") + answers + " >" + session;
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const Ran run = run_check({"--key", answers, session});
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("key problems worked: 1, 2; not worked: none"),
+            std::string::npos)
+      << run.out;
+}
+
+#ifndef TUTORS_SANITIZED
+// 50 MB in short lines, read whole, in the memory of a line: the peak
+// resident size of the program stays far below the file's.
+TEST(CheckProgram, FiftyMegabytesInBoundedMemory) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) text += "Operations Tutors, line of text\n";
+  const std::string path = temp_path("fifty");
+  {
+    std::ofstream file(path, std::ios::binary);
+    for (size_t written = 0; written < (50u << 20); written += text.size()) {
+      file << text;
+    }
+  }
+  const char* argv[] = {TUTORS_BIN_DIR "/tutors-check", path.c_str(), nullptr};
+  pid_t pid;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr,
+                        const_cast<char**>(argv), environ),
+            0);
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_LT(usage.ru_maxrss, 16 * 1024) << "kilobytes at the peak";
+  std::remove(path.c_str());
+}
+#endif
+
+}  // namespace

@@ -235,6 +235,7 @@ std::vector<std::string> environment_for(const Session& session) {
 // has them. Returns its process id.
 pid_t spawn(const std::string& program, const Session& session, Ends& ends) {
   std::vector<std::string> words = command_for(program);
+  words.insert(words.end(), session.arguments.begin(), session.arguments.end());
   std::vector<std::string> environment = environment_for(session);
   std::vector<char*> argv, envp;
   for (std::string& word : words) argv.push_back(word.data());

@@ -73,6 +73,8 @@ struct Session {
   // emulator (TUTORS_RUNNER). A deadline, not a measure: nothing asserts
   // how long a run took.
   double time_limit_seconds = 10;
+  // The program's arguments, after its name.
+  std::vector<std::string> arguments;
 };
 
 struct Result {

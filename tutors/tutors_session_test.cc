@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -342,6 +343,54 @@ TEST(TutorsSession, ChainOfProcessesStaysBounded) {
                  shown + menu({"Q"}));
   EXPECT_GE(alive, 1);
   EXPECT_LE(alive, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu takes --help and --version alone, as GNU programs do: each
+// prints and ends with status 0, before any screen. Anything else on its
+// command line is a usage error, named on standard error, status 2, and
+// no menu is shown.
+TEST(TutorsOptions, HelpAndVersionPrintAndEndAnythingElseIsRefused) {
+  Session session;
+  session.input = {{"Q\n"}};
+  session.arguments = {"--help"};
+  const Result help = testing_support::run(program_path("tutors"), session);
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: tutors [--help | --version]\n", 0), 0u)
+      << help.out;
+  EXPECT_EQ(help.out.find("Operations Tutors"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+
+  session.arguments = {"--version"};
+  const Result version = testing_support::run(program_path("tutors"), session);
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out.rfind("tutors (operations tutors) ", 0), 0u)
+      << version.out;
+  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+  EXPECT_EQ(version.err, "");
+
+  const struct {
+    std::vector<std::string> arguments;
+    std::string first_line;
+  } refused[] = {
+      {{"--frobnicate"}, "tutors: unrecognized option '--frobnicate'"},
+      {{"-h"}, "tutors: unrecognized option '-h'"},
+      {{"qstar"}, "tutors: unexpected argument 'qstar'"},
+      {{"--help", "--version"}, "tutors: unexpected argument '--version'"},
+      {{"--version", "-x"}, "tutors: unrecognized option '-x'"},
+  };
+  for (const auto& each : refused) {
+    SCOPED_TRACE(each.first_line);
+    session.arguments = each.arguments;
+    const Result result = testing_support::run(program_path("tutors"), session);
+    EXPECT_EQ(result.exit_status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, each.first_line +
+                              "\nTry 'tutors --help' for more information.\n");
+  }
 }
 
 }  // namespace
