@@ -24,6 +24,7 @@
 
 #include "check/programs.h"
 #include "testing/registry.h"
+#include "testing/session.h"
 #include "testing/session_script.h"
 
 extern char** environ;
@@ -35,21 +36,14 @@ using check::FileReport;
 // A file of this test's own, so that tests run side by side share none.
 std::string temp_path(const std::string& name) {
   return ::testing::TempDir() + "tutors_check_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-         "_" + name;
+         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+         name;
 }
 
 std::string write_file(const std::string& name, const std::string& text) {
   const std::string path = temp_path(name);
   std::ofstream(path, std::ios::binary) << text;
   return path;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 std::vector<FileReport> check_all(const std::vector<std::string>& paths,
@@ -363,14 +357,15 @@ struct Ran {
   std::string err;
 };
 
+// The program as built here, or as TUTORS_BIN, TUTORS_RUNNER and
+// TUTORS_EXE_SUFFIX name another (testing/run_elsewhere).
 Ran run_check(const std::vector<std::string>& args) {
-  const std::string out = temp_path("out"), err = temp_path("err");
-  std::string command = TUTORS_BIN_DIR "/tutors-check";
-  for (const std::string& arg : args) command += " '" + arg + "'";
-  command += " >" + out + " 2>" + err;
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out),
-          read_file(err)};
+  testing_support::Session session;
+  session.input_mode = testing_support::Input::kClosed;
+  session.arguments = args;
+  const testing_support::Result result = testing_support::run(
+      testing_support::program_path("tutors-check"), session);
+  return {result.exit_status, result.out, result.err};
 }
 
 TEST(CheckProgram, CsvOfTheKeysProblems) {
@@ -439,10 +434,12 @@ TEST(CheckProgram, ExitStatusesAndOptions) {
 // of the teachers' guide run through them.
 TEST(CheckProgram, WhatTheRealProgramsWriteIsGenuine) {
   const std::string answers = write_file("answers", kKey);
-  const std::string session = temp_path("session");
-  const std::string command =
-      std::string(TUTORS_BIN_DIR "/tutors <") + answers + " >" + session;
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  testing_support::Session piped;
+  piped.input = {{kKey}};
+  const testing_support::Result ran =
+      testing_support::run(testing_support::program_path("tutors"), piped);
+  ASSERT_EQ(ran.exit_status, 0);
+  const std::string session = write_file("session", ran.out);
   const Ran run = run_check({"--key", answers, session});
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_NE(run.out.find("key problems worked: 1, 2; not worked: none"),
@@ -454,6 +451,9 @@ TEST(CheckProgram, WhatTheRealProgramsWriteIsGenuine) {
 // 50 MB in short lines, read whole, in the memory of a line: the peak
 // resident size of the program stays far below the file's.
 TEST(CheckProgram, FiftyMegabytesInBoundedMemory) {
+  if (std::getenv("TUTORS_RUNNER") != nullptr) {
+    GTEST_SKIP() << "measured on this machine's own build";
+  }
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "Operations Tutors, line of text\n";
   const std::string path = temp_path("fifty");
@@ -463,7 +463,8 @@ TEST(CheckProgram, FiftyMegabytesInBoundedMemory) {
       file << text;
     }
   }
-  const char* argv[] = {TUTORS_BIN_DIR "/tutors-check", path.c_str(), nullptr};
+  const std::string program = testing_support::program_path("tutors-check");
+  const char* argv[] = {program.c_str(), path.c_str(), nullptr};
   pid_t pid;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -480,5 +481,97 @@ TEST(CheckProgram, FiftyMegabytesInBoundedMemory) {
   std::remove(path.c_str());
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// What is kept of a file's problems stays bounded: a file of more than
+// 1000 problems is refused, one of 1000 is checked.
+TEST(CheckBadInput, MoreThanAThousandProblemsAreRefused) {
+  const std::string problem = "400\n25\nK\n2\nN\n";
+  std::string thousand = "1\n\n\n\n";
+  for (int i = 1; i < 1000; ++i) thousand += problem + "Y\n";
+  thousand += problem + "N\nQ\n";
+  const FileReport kept = check_one("thousand", thousand);
+  EXPECT_EQ(check::status_words(kept), "genuine");
+  EXPECT_EQ(kept.problems.size(), 1000u);
+  const std::string more =
+      replace_first(thousand, "N\nQ\n", "Y\n" + problem + "N\nQ\n");
+  EXPECT_EQ(check::status_words(check_one("more", more)),
+            "unreadable: more than 1000 problems");
+}
+
+}  // namespace
+
+namespace {
+
+// The answers blocks of docs/teachers.md's answer key, in order.
+std::vector<std::string> key_blocks() {
+  std::ifstream file(TUTORS_SOURCE_DIR "/docs/teachers.md");
+  std::vector<std::string> blocks;
+  std::string line, block;
+  bool inside = false;
+  while (std::getline(file, line)) {
+    if (!inside && line == "```answers") {
+      inside = true;
+      block.clear();
+    } else if (inside && line == "```") {
+      inside = false;
+      blocks.push_back(block);
+    } else if (inside) {
+      block += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+// Each problem of the teachers' answer key is a key file: the session its
+// answers make, run through the real programs, works every one of its key
+// problems, and no other block's.
+TEST(CheckKey, EveryAnswerKeyBlockOfTheTeachersGuideIsAKey) {
+  const std::vector<std::string> blocks = key_blocks();
+  ASSERT_GT(blocks.size(), 1u);
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE("answers block " + std::to_string(i + 1));
+    const std::string key = write_file("key" + std::to_string(i), blocks[i]);
+    const std::vector<FileReport> itself =
+        check_all({write_file("itself", blocks[i])}, key);
+    ASSERT_EQ(itself.size(), 1u);
+    EXPECT_EQ(check::status_words(itself[0]), "genuine");
+    EXPECT_FALSE(itself[0].key_worked.empty());
+    EXPECT_TRUE(itself[0].key_not_worked.empty());
+    // Another block's problems are other data.
+    const std::string other = blocks[(i + 1) % blocks.size()];
+    const std::vector<FileReport> others =
+        check_all({write_file("other", other)}, key);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_TRUE(others[0].key_worked.empty()) << other;
+  }
+}
+
+// script(1) recording the real menu on a terminal, each answer typed once
+// the question is on the screen: the recording is genuine.
+TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0 ||
+      std::getenv("TUTORS_RUNNER") != nullptr) {
+    GTEST_SKIP() << "no script(1) here";
+  }
+  const std::string recording = temp_path("recording");
+  const std::string answers = write_file("answers", kKey);
+  // Each answer waits for the program's question, so the terminal echoes
+  // it after the question, as a person types.
+  const std::string command =
+      "while IFS= read -r line; do sleep 0.25; printf '%s\\n' \"$line\"; done "
+      "<" +
+      answers + " | TERM=xterm-256color script -q -e -c '" +
+      testing_support::program_path("tutors") + "' " + recording +
+      " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::vector<FileReport> reports = check_all({recording}, answers);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(check::status_words(reports[0]), "genuine") << reports[0].shown;
+  EXPECT_EQ(reports[0].key_worked, (std::vector<size_t>{1, 2}));
+}
 
 }  // namespace

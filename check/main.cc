@@ -12,6 +12,11 @@
 
 #include "check/check.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 constexpr const char* kHelp =
@@ -61,6 +66,10 @@ int end_status() {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The same bytes as elsewhere: the CSV's CR LF not made CR CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
   std::string key;
   bool csv = false;
   std::vector<std::string> files;

@@ -279,10 +279,24 @@ struct State {
 
 State state;
 
+// The most problems one file may hold: what is kept of each is small, and
+// no hand-in needs more.
+constexpr size_t kMaxProblems = 1000;
+
 #if !defined(__cpp_exceptions)
-// Without exceptions each program runs on the last one's stack.
-constexpr size_t kMaxPrograms = 2000;
+// Without exceptions each program runs on the last one's stack, over all
+// the files of a run: past this many, the stack of a browser's engine
+// would run out, and the file is refused instead.
+constexpr size_t kMaxPrograms = 600;
+size_t programs_in_all = 0;
 #endif
+
+// Ends the replay of the file, which is refused for `reason`.
+void refuse(std::string reason) {
+  state.stopped = true;
+  state.report.status = FileReport::kUnreadable;
+  state.report.reason = std::move(reason);
+}
 
 [[noreturn]] void program_over(std::optional<std::string> next);
 
@@ -312,6 +326,12 @@ void observe_line(std::string_view line) {
   const ProblemRecord& record = *state.program->record;
   const std::string_view text = trim(line);
   if (text == record.begins) {
+    if (state.report.problems.size() == kMaxProblems) {
+      if (state.report.status != FileReport::kUnreadable) {
+        refuse("more than " + std::to_string(kMaxProblems) + " problems");
+      }
+      return;
+    }
     if (!state.open_problem || state.has_results) {
       state.report.problems.push_back({state.program->name, {}, {}, 0});
       state.open_problem = true;
@@ -514,7 +534,13 @@ void program_over(std::optional<std::string> next) {
   throw Over{std::move(next)};
 #else
   state.next_program = std::move(next);
-  if (state.programs_run >= kMaxPrograms) state.next_program.reset();
+  if (state.next_program && ++programs_in_all >= kMaxPrograms) {
+    state.next_program.reset();
+    if (state.report.status != FileReport::kUnreadable) {
+      refuse("too long to check with others (over " +
+             std::to_string(kMaxPrograms) + " programs run)");
+    }
+  }
   drive();
   std::exit((*state.finish)());
 #endif
@@ -747,6 +773,9 @@ void check_files(const std::vector<std::string>& paths,
   state.key.clear();
   state.key_ok = true;
   state.in_chain = false;
+#if !defined(__cpp_exceptions)
+  programs_in_all = 0;
+#endif
   for (const Program& program : kPrograms) {
     state.jobs.push_back({Mode::kProbe, std::string(program.name), false});
   }
