@@ -462,10 +462,14 @@
     printout.textContent = compact(transcript.saved || first.textContent);
   };
   window.addEventListener("beforeprint", fillPrintout);
-  // Where a browser fires no beforeprint, the print style's own change.
-  window.matchMedia("print").addEventListener("change", (event) => {
-    if (event.matches) fillPrintout();
-  });
+  // Where a browser fires no beforeprint, the print style's own change
+  // (where the browser tells of one: older ones have no such listener).
+  const printing = window.matchMedia ? window.matchMedia("print") : null;
+  if (printing && typeof printing.addEventListener === "function") {
+    printing.addEventListener("change", (event) => {
+      if (event.matches) fillPrintout();
+    });
+  }
 
   // ---- Start -----------------------------------------------------------------
   fit();
