@@ -6,8 +6,10 @@
 // file://.
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json \
-//   [TUTORS_BROWSER=firefox] [TUTORS_SCREENSHOTS=FOLDER] node --test web/test
+//   [TUTORS_BROWSER=firefox] [TUTORS_SCREENSHOTS=FOLDER] \
+//   [TUTORS_CHECK=build/bin/tutors-check] node --test web/test
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -387,6 +389,13 @@ test("Save session downloads every screen of the session in order, each after a 
     assert.ok(screens.loop_saved.endsWith("Q\n"));
     assert.equal(text, screens.loop_saved.slice(0, -"Q\n".length));
     assert.ok(!text.startsWith("\n") && !text.includes("\f"));
+    // The teacher's check reads the file as it was saved (where the native
+    // tutors-check is named: TUTORS_CHECK).
+    if (process.env.TUTORS_CHECK) {
+      const checked = spawnSync(process.env.TUTORS_CHECK, [join(folder, saved[0])], { encoding: "utf8" });
+      assert.equal(checked.status, 0, checked.stdout + checked.stderr);
+      assert.match(checked.stdout, /^\S+: genuine\n/);
+    }
     await noErrors(page);
   } finally {
     await context.close();
