@@ -160,8 +160,8 @@ void start_console(const char* name) {
   // of a piped session belongs to the program handed over to: there each
   // read takes one byte. A file gives back what was read ahead, and a
   // terminal hands over one line per read.
-  input.emplace(system::kInput,
-                start.input_is_terminal || start.input_can_seek);
+  input.emplace(system::kInput, start.input_is_terminal || start.input_can_seek,
+                start.input_at_start);
 }
 
 void clear_screen() {

@@ -29,6 +29,17 @@
 // the program, with exit status 0 and no hand-over. A failed read does the
 // same with "<program>: cannot read standard input: <reason>" on standard
 // error and exit status 1.
+//
+// A UTF-8 byte order mark (EF BB BF) at the very start of the input, as
+// Windows editors and PowerShell write one, is no part of the first line.
+// The very start is where no program read before: offset 0 of a file
+// (a program the menu started from a file reads on at a later offset), and
+// for a pipe or a terminal, which cannot say, a program that the suite's
+// menu did not start (its mark, system.h): the menu a tutor started on its
+// own hands over to, which reads on, takes those bytes at the start of its
+// first line for the mark too; on the page, which gives each program the
+// lines typed for it, each program's first line. Those three bytes anywhere
+// else are part of their line, and written back as \xef\xbb\xbf.
 #ifndef CONSOLE_CONSOLE_H_
 #define CONSOLE_CONSOLE_H_
 

@@ -408,6 +408,52 @@ TEST_F(ConsoleFaults, PipeIsReadNoFurtherThanEachLine) {
   EXPECT_EQ(run(std::move(pipe)).out, run(piped(answers + left)).out);
 }
 
+TEST_F(ConsoleFaults, ByteOrderMarkAtTheStartOfInputIsNoPartOfTheAnswer) {
+  // The mark at the very start of the input, from a file, a pipe or a
+  // terminal, read whole or a byte at a time: the first answer is 12. Where
+  // another program read the input before (it is not at its start), the
+  // three bytes are the answer's, and written back visibly.
+  const std::string mark = "\xEF\xBB\xBF";
+  for (const bool at_start : {true, false}) {
+    for (const bool can_seek : {true, false}) {
+      for (const bool terminal : {false, true}) {
+        for (const bool by_byte : {false, true}) {
+          SCOPED_TRACE(std::string(at_start ? "at the start" : "read on") +
+                       (can_seek ? ", a file" : "") +
+                       (terminal ? ", a terminal" : "") +
+                       (by_byte ? ", a byte a read" : ""));
+          Script script;
+          const std::string input = mark + kAnswers;
+          if (by_byte) {
+            for (const char c : input) script.input.push_back(fake::data({c}));
+          } else {
+            script.input.push_back(fake::data(input));
+          }
+          script.input_can_seek = can_seek;
+          script.start.input_is_terminal = terminal;
+          script.start.input_at_start = at_start;
+          const Outcome outcome = run(std::move(script));
+          if (at_start) {
+            EXPECT_EQ(outcome.number, 12);
+            EXPECT_EQ(outcome.reply, "Y");
+            if (!terminal) {
+              EXPECT_EQ(outcome.out, transcript("12", "Y") + "\n");
+            }
+          } else {
+            EXPECT_NE(outcome.number, 12);
+            if (!terminal) {
+              EXPECT_TRUE(outcome.out.starts_with(asked_number() +
+                                                  "\\xef\\xbb\\xbf12\n" +
+                                                  std::string(kNotANumber)))
+                  << outcome.out;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ConsoleFaults, PipeReadByByteKeepsEveryLimit) {
   // Byte by byte, a line longer than the limit is still read to its end,
   // kept as far as the limit and refused; the next line is the next answer.

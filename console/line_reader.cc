@@ -61,6 +61,24 @@ bool LineReader::gather(size_t& size, bool& dropped) {
 }
 
 LineStatus LineReader::read_line(std::string_view& line) {
+  const bool first = at_start_;
+  at_start_ = false;
+  const LineStatus status = next_line(line);
+  if (!first ||
+      (status != LineStatus::kLine && status != LineStatus::kTooLong) ||
+      !line.starts_with(kByteOrderMark)) {
+    return status;
+  }
+  line.remove_prefix(kByteOrderMark.size());
+  if (status == LineStatus::kLine && line.empty() && !line_ended_) {
+    // The mark and then end of input: no line at all.
+    sticky_ = LineStatus::kEnd;
+    return sticky_;
+  }
+  return status;
+}
+
+LineStatus LineReader::next_line(std::string_view& line) {
   line = {};
   line_ended_ = false;
   if (sticky_ != LineStatus::kLine) return sticky_;

@@ -35,8 +35,14 @@ class LineReader {
   // it, each read takes one byte, so that nothing past a line's end is
   // taken from the descriptor: for input that cannot give back what was
   // read ahead (a pipe), whose rest belongs to the next program.
-  explicit LineReader(int fd, bool read_ahead = true)
-      : fd_(fd), read_size_(read_ahead ? sizeof buffer_ : 1) {}
+  // With `at_start`, the descriptor stands at the very start of its input,
+  // and a UTF-8 byte order mark (EF BB BF) that begins it, as Windows
+  // editors write one, is no part of the first line; input that is that
+  // mark alone is empty. Anywhere else the three bytes are kept.
+  explicit LineReader(int fd, bool read_ahead = true, bool at_start = false)
+      : fd_(fd),
+        read_size_(read_ahead ? sizeof buffer_ : 1),
+        at_start_(at_start) {}
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
 
@@ -69,9 +75,11 @@ class LineReader {
  private:
   bool refill();
   bool gather(size_t& size, bool& dropped);
+  LineStatus next_line(std::string_view& line);
 
   int fd_;
   size_t read_size_;
+  bool at_start_;
   LineStatus sticky_ = LineStatus::kLine;
   bool at_end_ = false;
   bool line_ended_ = false;
@@ -82,6 +90,9 @@ class LineReader {
   // The line, and one byte more for the CR of a CR LF at the limit.
   char line_[kMaxLineLength + 1];
 };
+
+// The UTF-8 byte order mark.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The line with a CR before its end dropped, then blanks and tabs at both
 // ends.

@@ -22,7 +22,8 @@ using Lines = std::vector<std::pair<LineStatus, std::string>>;
 
 // Feeds `input` through a pipe and collects lines until the reader reports
 // the end or an error, twice, to show that the end stays the end.
-Lines read_all(const std::string& input, bool read_ahead = true) {
+Lines read_all(const std::string& input, bool read_ahead = true,
+               bool at_start = false) {
   int fds[2];
   EXPECT_EQ(::pipe(fds), 0);
   std::thread writer([&] {
@@ -35,7 +36,7 @@ Lines read_all(const std::string& input, bool read_ahead = true) {
     }
     ::close(fds[1]);
   });
-  LineReader reader(fds[0], read_ahead);
+  LineReader reader(fds[0], read_ahead, at_start);
   Lines lines;
   std::string_view line;
   for (;;) {
@@ -206,6 +207,55 @@ TEST(LineReader, WithoutReadAheadLeavesTheRestToTheNextReader) {
   EXPECT_EQ(::read(fds[0], rest, sizeof rest), 5);
   EXPECT_EQ(std::string(rest, 5), "rest\n");
   ::close(fds[0]);
+}
+
+TEST(LineReader, DropsAByteOrderMarkAtTheVeryStartOnly) {
+  const std::string mark = "\xEF\xBB\xBF";
+  const struct {
+    const char* what;
+    std::string input;
+    bool at_start;
+    Lines lines;
+  } cases[] = {
+      {"at the start",
+       mark + "1\n2\n",
+       true,
+       {{kLine, "1"}, {kLine, "2"}, {kEnd, ""}, {kEnd, ""}}},
+      {"where the input did not start",
+       mark + "1\n",
+       false,
+       {{kLine, mark + "1"}, {kEnd, ""}, {kEnd, ""}}},
+      {"on the second line",
+       "1\n" + mark + "2\n",
+       true,
+       {{kLine, "1"}, {kLine, mark + "2"}, {kEnd, ""}, {kEnd, ""}}},
+      {"twice: one is dropped",
+       mark + mark + "1\n",
+       true,
+       {{kLine, mark + "1"}, {kEnd, ""}, {kEnd, ""}}},
+      {"part of a mark is kept",
+       "\xEF\xBB"
+       "1\n",
+       true,
+       {{kLine,
+         "\xEF\xBB"
+         "1"},
+        {kEnd, ""},
+        {kEnd, ""}}},
+      {"then Enter", mark + "\n", true, {{kLine, ""}, {kEnd, ""}, {kEnd, ""}}},
+      {"alone: no line", mark, true, {{kEnd, ""}, {kEnd, ""}}},
+      {"before a line without its end",
+       mark + "1",
+       true,
+       {{kLine, "1"}, {kEnd, ""}, {kEnd, ""}}},
+  };
+  for (const auto& c : cases) {
+    for (const bool read_ahead : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) +
+                   (read_ahead ? ", read ahead" : ", byte by byte"));
+      EXPECT_EQ(read_all(c.input, read_ahead, c.at_start), c.lines);
+    }
+  }
 }
 
 TEST(TrimLine, DropsCarriageReturnAndBlanksAtBothEnds) {

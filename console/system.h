@@ -40,12 +40,18 @@ Clear clear_for(bool output_is_terminal, const char* term, bool takes_escapes);
 
 // Looks at the standard descriptors once, for the rest of the run: whether
 // input is a terminal (so it echoes what is typed), whether it can seek (a
-// file, which can take back bytes read ahead), and how to clear the output.
-// Sets up anything else the platform needs before the first write.
+// file, which can take back bytes read ahead), how to clear the output, and
+// whether this process reads its input from the very start. Sets up
+// anything else the platform needs before the first write.
 struct Start {
   bool input_is_terminal;
   Clear clear;
   bool input_can_seek = false;
+  // Whether no program read this input before this one: for a file, that
+  // it stands at offset 0; for a pipe or a terminal, which cannot say, that
+  // the suite's menu did not start this one (kMenuMark is unset or empty).
+  // On the page, every program is started for lines typed after it starts.
+  bool input_at_start = true;
 };
 Start start();
 

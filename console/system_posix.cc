@@ -126,7 +126,13 @@ std::string error_text(Error error) { return std::strerror(error); }
 Start start() {
   Start start{};
   start.input_is_terminal = ::isatty(kInput) == 1;
-  start.input_can_seek = ::lseek(kInput, 0, SEEK_CUR) != -1;
+  const off_t offset = ::lseek(kInput, 0, SEEK_CUR);
+  start.input_can_seek = offset != -1;
+  // A file tells where this process starts in it; a pipe cannot, and there
+  // a program that the suite started reads on after the one that started it.
+  const char* mark = std::getenv(kMenuMark);
+  start.input_at_start =
+      start.input_can_seek ? offset == 0 : mark == nullptr || mark[0] == '\0';
   // TERM matters only on a terminal, and is looked up only there.
   const bool output_is_terminal = ::isatty(kOutput) == 1;
   start.clear =

@@ -69,6 +69,51 @@ TEST(SystemPosix, ReadsWhatIsThereThenTheEnd) {
 std::atomic<int> signals_seen{0};
 void count_signal(int) { ++signals_seen; }
 
+TEST(SystemPosix, StartSaysWhetherInputIsAtItsStart) {
+  // A file says where this process stands in it; a pipe cannot, and there
+  // a program that the suite's menu started (its mark set) reads on.
+  const std::string file = fs::temp_directory_path() /
+                           ("system_posix_test_" + std::to_string(::getpid()));
+  std::ofstream(file) << "1\n2\n";
+  const struct {
+    const char* what;
+    bool pipe;
+    off_t offset;
+    const char* mark;  // null: unset
+    bool at_start;
+  } cases[] = {
+      {"a file at its start", false, 0, nullptr, true},
+      {"a file read on", false, 2, nullptr, false},
+      {"a file at its start, the mark set", false, 0, "/menu", true},
+      {"a pipe", true, 0, nullptr, true},
+      {"a pipe, the mark empty", true, 0, "", true},
+      {"a pipe, the mark set", true, 0, "/menu", false},
+  };
+  const int saved = ::dup(kInput);
+  ASSERT_GE(saved, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Pipe pipe;
+    const int fd = c.pipe ? pipe.read_end : ::open(file.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::lseek(fd, c.offset, SEEK_SET) == -1, c.pipe);
+    ASSERT_EQ(::dup2(fd, kInput), kInput);
+    if (c.mark != nullptr) {
+      ::setenv(kMenuMark, c.mark, 1);
+    } else {
+      ::unsetenv(kMenuMark);
+    }
+    const Start start = system::start();
+    ::unsetenv(kMenuMark);
+    ASSERT_EQ(::dup2(saved, kInput), kInput);
+    if (!c.pipe) ::close(fd);
+    EXPECT_EQ(start.input_at_start, c.at_start);
+    EXPECT_EQ(start.input_can_seek, !c.pipe);
+  }
+  ::close(saved);
+  fs::remove(file);
+}
+
 TEST(SystemPosix, ReadIsRetriedWhenASignalInterruptsIt) {
   // A handler installed without SA_RESTART makes a blocked read fail with
   // EINTR; read_some() reads on, and gets the bytes that come after.

@@ -67,8 +67,9 @@ std::string error_text(Error error) { return std::strerror(error); }
 
 Start start() {
   // Both ends are the page's terminal, xterm.js, which echoes what is typed
-  // and takes escape sequences as an xterm does.
-  return {true, clear_for(true, "xterm", true)};
+  // and takes escape sequences as an xterm does. Each program reads lines
+  // typed for it from its own start, nothing a program before it read.
+  return {true, clear_for(true, "xterm", true), false, true};
 }
 
 long read_some(int fd, char* buffer, size_t size, Error& error) {

@@ -214,6 +214,18 @@ Start start() {
   input_is_console = is_console(handle_of(kInput));
   start.input_is_terminal = input_is_console;
   start.input_can_seek = can_seek(handle_of(kInput));
+  // A file tells where this process starts in it; a pipe or a console
+  // cannot, and there a program that the suite's menu started (and waits
+  // for) reads on after it.
+  if (start.input_can_seek) {
+    LARGE_INTEGER offset{};
+    start.input_at_start =
+        ::SetFilePointerEx(handle_of(kInput), LARGE_INTEGER{}, &offset,
+                           FILE_CURRENT) &&
+        offset.QuadPart == 0;
+  } else {
+    start.input_at_start = !menu_of_suite_waits();
+  }
   const HANDLE output = handle_of(kOutput);
   const bool output_is_console = is_console(output);
   // A console of Windows 10 and later takes the same escape sequences as

@@ -11,18 +11,24 @@
 // is "results", holds lines the session shows, each a whole line as
 // printed, in the order they are shown.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "qstar/qstar_test_screens.h"
+#include "testing/registry.h"
 #include "testing/session.h"
 #include "testing/session_script.h"
 #include "testing/test_support.h"
@@ -187,8 +193,11 @@ std::string quoted(const std::string& text) {
 }
 
 // Makes in `folder` the tarball that `steps` unpack, as the release lays
-// it out: the build installed with the prefix /, in one folder.
-void make_tarball(const std::string& steps, const std::string& folder) {
+// it out: the build installed with the prefix /, in one folder. Each
+// program ends with the bytes of `release`, which it runs the same with,
+// so that one release's programs are told from another's.
+void make_tarball(const std::string& steps, const std::string& folder,
+                  const std::string& release) {
   const std::string tar = "tar -xzf ";
   const size_t at = steps.find(tar);
   ASSERT_NE(at, std::string::npos) << "the steps unpack no tarball";
@@ -202,21 +211,28 @@ void make_tarball(const std::string& steps, const std::string& folder) {
       << name;
   const std::string top = name.substr(0, name.size() - suffix.size());
   const std::string command =
-      "DESTDIR=" + quoted(folder + "/" + top) + " " + quoted(TUTORS_CMAKE) +
+      "rm -rf " + quoted(folder + "/" + top) +
+      " && DESTDIR=" + quoted(folder + "/" + top) + " " + quoted(TUTORS_CMAKE) +
       " --install " + quoted(TUTORS_BUILD_DIR) + " --prefix / >/dev/null" +
-      " && tar -czf " + quoted(folder + "/" + name) + " -C " + quoted(folder) +
-      " " + quoted(top) + " && rm -r " + quoted(folder + "/" + top);
+      " && for program in " + quoted(folder + "/" + top) +
+      "/bin/*; do printf %s " + quoted(release) +
+      " >>\"$program\"; done && tar -czf " + quoted(folder + "/" + name) +
+      " -C " + quoted(folder) + " " + quoted(top) + " && rm -r " +
+      quoted(folder + "/" + top);
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 }
 
-// Runs `steps` as a shell script that stops at the first failing line, in
-// `folder`, with HOME set to `home`.
+// Runs `steps` as a shell script, line by line as a shell that they are
+// pasted into runs them (they stop on a failure themselves), in `folder`,
+// with HOME set to `home`; what they print goes to `folder`/steps.out.
 int run_steps(const std::string& steps, const std::string& folder,
               const std::string& home) {
   write_file(folder + "/steps.sh", steps);
-  const std::string command =
-      "cd " + quoted(folder) + " && HOME=" + quoted(home) + " sh -e steps.sh";
-  return std::system(command.c_str());
+  const std::string command = "cd " + quoted(folder) +
+                              " && HOME=" + quoted(home) +
+                              " sh steps.sh >steps.out 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
 // The lines of `markdown` between "<!-- begin NAME" and "<!-- end NAME -->",
@@ -336,6 +352,60 @@ TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
     if (csv) expect_table_of_csv(region(guide, example), shown);
   }
 }
+// The folder the tarball of `steps` unpacks into: its name without .tar.gz.
+std::string unpacked(const std::string& steps) {
+  const std::string tar = "tar -xzf ";
+  const size_t at = steps.find(tar) + tar.size();
+  const std::string name =
+      steps.substr(at, steps.find_first_of(" \n", at) - at);
+  return name.substr(0, name.size() - std::string(".tar.gz").size());
+}
+
+// A program of the suite started from `path` and kept running, reading
+// from a pipe that nothing writes to, until the end of the scope.
+class Running {
+ public:
+  explicit Running(const std::string& path) {
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(ends[0], 0);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(null, 2);
+      close(ends[0]);
+      close(ends[1]);
+      execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ends[0]);
+    input_ = ends[1];
+    // Running once the process is that program, not the fork before it.
+    for (int tries = 0; tries < 500 && !running(path); ++tries) usleep(10000);
+  }
+  ~Running() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (input_ >= 0) close(input_);
+  }
+  Running(const Running&) = delete;
+  Running& operator=(const Running&) = delete;
+
+  // Whether the process runs the file at `path` (as it was when started).
+  bool running(const std::string& path) const {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink(
+        "/proc/" + std::to_string(pid_) + "/exe", error);
+    return !error && (exe == path || exe == path + " (deleted)");
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+};
 
 TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
   const std::string steps = readme_tarball_steps();
@@ -343,7 +413,6 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
   const ScratchFolder scratch;
   const std::string downloads = scratch.path() + "/downloads";
   std::filesystem::create_directories(downloads);
-  make_tarball(steps, downloads);
   const std::string home = scratch.path() + "/a teacher";
   std::filesystem::create_directories(home);
   const struct {
@@ -368,16 +437,37 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
   for (const auto& p : prefixes) {
     SCOPED_TRACE(p.what);
     const std::string these = replaced(steps, "/usr/local", p.prefix);
-    // Once into the empty prefix, and again over what it installed, as a
-    // later release would be.
-    for (const char* round : {"install", "install again"}) {
-      SCOPED_TRACE(round);
-      ASSERT_EQ(run_steps(these, downloads, home), 0) << these;
-      ASSERT_TRUE(std::filesystem::exists(p.installed + "/bin/tutors"));
+    const std::string bin = p.installed + "/bin";
+    // Once into the empty prefix, and then a later release over what it
+    // installed, while a student is in qstar: the running program cannot
+    // be written over ("Text file busy"), only replaced.
+    for (const char* release : {"release 1", "release 2"}) {
+      SCOPED_TRACE(release);
+      make_tarball(steps, downloads, release);
+      std::optional<Running> student;
+      if (std::filesystem::exists(bin + "/qstar")) {
+        student.emplace(bin + "/qstar");
+        ASSERT_TRUE(student->running(bin + "/qstar"));
+      }
+      ASSERT_EQ(run_steps(these, downloads, home), 0)
+          << these << read_file(downloads + "/steps.out");
+      ASSERT_TRUE(std::filesystem::exists(bin + "/tutors"));
+      // Every program installed is this release's.
+      size_t programs = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(
+               downloads + "/" + unpacked(steps) + "/bin")) {
+        ++programs;
+        const std::string name = entry.path().filename();
+        EXPECT_TRUE(read_file(bin + "/" + name) == read_file(entry.path()))
+            << name << " is not the one of " << release;
+      }
+      EXPECT_EQ(programs, testing_support::programs().size());
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin),
+                              std::filesystem::directory_iterator()),
+                static_cast<std::ptrdiff_t>(programs))
+          << "a file is left beside the programs";
       // Started as a student starts it, with no other menu about.
-      expect_session(run_answers(p.installed + "/bin/tutors", answers,
-                                 p.installed + "/bin"),
-                     shown);
+      expect_session(run_answers(bin + "/tutors", answers, bin), shown);
     }
     if (std::filesystem::exists("/usr/bin/man")) {
       // man finds the pages through PATH.
@@ -389,6 +479,27 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
       EXPECT_EQ(read_file(where), p.installed + "/share/man/man1/qstar.1\n");
     }
   }
+}
+
+TEST(Readme, TarballStepsStopAtTheFirstFailureWithItsStatus) {
+  // A prefix whose folder for the manual pages cannot be made (a file
+  // stands there): the steps stop there, with a status that is not 0,
+  // and copy no program.
+  const std::string steps = readme_tarball_steps();
+  const ScratchFolder scratch;
+  const std::string downloads = scratch.path() + "/downloads";
+  std::filesystem::create_directories(downloads);
+  make_tarball(steps, downloads, "release 1");
+  const std::string prefix = scratch.path() + "/usr/local";
+  std::filesystem::create_directories(prefix + "/share/man");
+  write_file(prefix + "/share/man/man1", "not a folder\n");
+  EXPECT_NE(run_steps(replaced(steps, "/usr/local", prefix), downloads,
+                      scratch.path()),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(prefix + "/bin/tutors"));
+  EXPECT_EQ(read_file(downloads + "/steps.out").find("installed in"),
+            std::string::npos)
+      << read_file(downloads + "/steps.out");
 }
 
 }  // namespace

@@ -517,6 +517,56 @@ TEST_P(FaultBattery, InputLeftOverGoesToMenuFromAFile) {
   EXPECT_EQ(result.exit_status, 0);
 }
 
+TEST_P(FaultBattery, ByteOrderMarkAtTheStartOfInputIsNoPartOfTheFirstAnswer) {
+  // Windows editors and PowerShell start a UTF-8 file with EF BB BF: at the
+  // very start of the input it is dropped, from a file, and through a pipe
+  // in one piece or cut inside the mark, so the session is the one without
+  // it, the menu's line after it included. Elsewhere the three bytes are
+  // part of their answer: at the data question they are refused.
+  const std::string mark = "\xEF\xBB\xBF";
+  const std::string answers = typed(answers_of(problem())) + "for the menu\n";
+  const ScratchFolder scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const struct {
+    const char* what;
+    Input mode;
+    std::vector<std::string> cut;  // the pipe's writes, after the mark's
+  } cases[] = {
+      {"a file", Input::kPath, {}},
+      {"a pipe", Input::kPipe, {mark + answers}},
+      {"a pipe, cut inside the mark",
+       Input::kPipe,
+       {mark.substr(0, 1), mark.substr(1) + answers}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = scratch.path() + "/input";
+    Session with, without;
+    with.input_mode = without.input_mode = c.mode;
+    if (c.mode == Input::kPath) {
+      std::ofstream(name, std::ios::binary) << mark << answers;
+      std::ofstream(name + "-without", std::ios::binary) << answers;
+      with.input_path = name;
+      without.input_path = name + "-without";
+    } else {
+      for (const std::string& text : c.cut) with.input.push_back({text});
+      without.input = {{answers}};
+    }
+    const Result result = testing_support::run(path(), with);
+    EXPECT_EQ(result.out, testing_support::run(path(), without).out);
+    EXPECT_TRUE(result.out.ends_with(std::string(kMenuStarted) +
+                                     "[menu read: for the menu]\n"))
+        << result.out;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.exit_status, 0);
+  }
+  SCOPED_TRACE("at the data question");
+  const Result base = run_problem();
+  const Result result = run_with_data_line(mark + data_answer(), true);
+  EXPECT_EQ(result.out,
+            with_data_line(base.out, "\\xef\\xbb\\xbf" + data_answer(), true));
+}
+
 TEST_P(FaultBattery, InputLeftOverGoesToMenuThroughAPipe) {
   // A pipe cannot take back what was read ahead: each read takes a byte,
   // and the program reads no further than its last answer's line end,

@@ -87,6 +87,9 @@ std::string Terminal::tmux(const std::vector<std::string>& arguments) const {
                                      O_WRONLY, 0);
   } else {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    // Its complaint too, which a failure names (tmux writes none on
+    // success).
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
   }
   posix_spawn_file_actions_addclose(&actions, out[1]);
   posix_spawn_file_actions_addclose(&actions, out[0]);
@@ -104,7 +107,14 @@ std::string Terminal::tmux(const std::vector<std::string>& arguments) const {
   std::string text = read_all(out[0]);
   ::close(out[0]);
   int status;
-  ::waitpid(pid, &status, 0);
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    // A key not typed would show, seconds later, as a screen that never
+    // comes: the test stops here, with the command and what tmux said.
+    std::string command;
+    for (const std::string& word : arguments) command += " " + shell_word(word);
+    throw std::runtime_error("tmux" + command + " failed: " + text);
+  }
   return text;
 }
 
@@ -121,15 +131,17 @@ void Terminal::answer_at(const std::string& transcript,
   type_line(answer);
 }
 
+// ("--" ends tmux's options, so that text such as "-1" is typed, not taken
+// for a flag.)
 void Terminal::type_line(const std::string& text) {
-  if (!text.empty()) tmux({"send-keys", "-l", text});
+  if (!text.empty()) tmux({"send-keys", "-l", "--", text});
   tmux({"send-keys", "Enter"});
 }
 
 void Terminal::type_keys(const std::string& text,
                          const std::vector<std::string>& keys) {
-  if (!text.empty()) tmux({"send-keys", "-l", text});
-  std::vector<std::string> arguments = {"send-keys"};
+  if (!text.empty()) tmux({"send-keys", "-l", "--", text});
+  std::vector<std::string> arguments = {"send-keys", "--"};
   arguments.insert(arguments.end(), keys.begin(), keys.end());
   tmux(arguments);
 }

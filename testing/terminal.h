@@ -29,7 +29,9 @@ class Terminal {
   // failed.
   void answer_at(const std::string& transcript, const std::string& answer);
 
-  // Types `text` and then Enter.
+  // Types `text` and then Enter, whatever it begins with. A key that tmux
+  // could not type throws std::runtime_error naming the command and what
+  // tmux said, as does every tmux command that fails.
   void type_line(const std::string& text);
 
   // Types `text`, then the keys named in `keys` as tmux names them ("C-d"),

@@ -130,4 +130,24 @@ INSTANTIATE_TEST_SUITE_P(, TerminalTutor,
                          ::testing::ValuesIn(testing_support::tutors()),
                          [](const auto& each) { return each.param->name; });
 
+TEST(Terminal, TypesTextThatBeginsWithADash) {
+  // An answer such as "-1" is typed as it is, not taken by tmux for a flag
+  // (which tmux would refuse, and the screen awaited would never come).
+  Terminal terminal("exec cat");
+  for (const std::string text : {"-1", "--", "-l -- x"}) {
+    SCOPED_TRACE(text);
+    EXPECT_NO_THROW(terminal.type_line(text));
+    EXPECT_NO_THROW(terminal.type_keys(text, {"Enter"}));
+  }
+  // Each line as the terminal echoed it and as cat wrote it back, twice,
+  // and the cursor's empty line below them.
+  std::vector<std::string> expected;
+  for (const std::string text : {"-1", "--", "-l -- x"}) {
+    expected.insert(expected.end(), 4, text);
+  }
+  expected.resize(24);
+  const std::vector<std::string> shown = terminal.wait_for_screen(expected);
+  EXPECT_EQ(shown, expected) << Terminal::show(shown);
+}
+
 }  // namespace

@@ -28,7 +28,15 @@ std::string page_of(const std::string& program) {
 }
 
 TEST(ManualPage, MenuShowsTheListAsTheMenuDoes) {
-  const std::string page = page_of("tutors");
+  // The page's roff comments (the marks around the lines that
+  // docs/render-screens writes) are no part of what it shows.
+  std::string page;
+  {
+    std::istringstream lines(page_of("tutors"));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with(".\\\"")) page += line + "\n";
+    }
+  }
   std::string menu = ".nf\n";
   for (size_t number = 1; number <= tutors_screens::kTutorCount; ++number) {
     menu += tutors::menu_line(tutors::kTutors, number) + "\n";

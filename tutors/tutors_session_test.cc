@@ -229,6 +229,26 @@ TEST(TutorsSession, WholeLoopFromAFileAndThroughAPipe) {
       answers_of(testing_support::find_program("tutors")->session("loop")));
 }
 
+TEST(TutorsSession, ByteOrderMarkAtTheStartOfTheLoop) {
+  // An answers file that a Windows editor began with EF BB BF: the menu
+  // takes its first answer without the mark, and each tutor it starts reads
+  // on from there, from the file as through the pipe.
+  const ScratchFolder scratch;
+  const std::string file = scratch.path() + "/answers";
+  const SessionScript loop = both_loops().front();
+  for (const auto mode :
+       {testing_support::Input::kPath, testing_support::Input::kPipe}) {
+    SCOPED_TRACE(mode == testing_support::Input::kPath ? "a file" : "a pipe");
+    Session session = loop_session(loop, mode, file);
+    session.input.front().text.insert(0, "\xEF\xBB\xBF");
+    if (mode == testing_support::Input::kPath) {
+      std::ofstream(file, std::ios::binary) << session.input.front().text;
+    }
+    expect_session(testing_support::run(program_path("tutors"), session),
+                   transcript_of(loop));
+  }
+}
+
 TEST(TutorsSession, AnyFolderName) {
   // The way back to the menu does not go through PATH, which cannot carry
   // a folder whose name holds its separator (Windows names hold no colon).

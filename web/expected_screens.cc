@@ -10,13 +10,18 @@
 //   {"qstar": [{"screen": [24 lines], "cursor": [column, line],
 //               "answer": "..."}, ...], "buildbuy": [...],
 //    "loop": [...], "menu": [...], "loop_transcript": "...",
-//    "loop_saved": "..."}
+//    "loop_saved": "...", "tutors": ["qstar", ...],
+//    "pictures": {"qstar": 8, ...}}
 //
 // Each tutor of the list has its walk through every question under its
 // name; "loop" is the menu's loop through one problem of each tutor, and
 // "menu" the menu's first screen and its refusals. "loop_transcript" is the
 // loop as a pipe (or a TERM=dumb terminal) records it, and "loop_saved"
-// the same in the form the page's "Save session" must save it.
+// the same in the form the page's "Save session" must save it. "tutors"
+// names the tutors of the list, in its order; "pictures" gives, for each
+// tutor, the first step of "loop" whose screen shows one of its results
+// (one of its number marks), where the page's pictures of the tutors are
+// taken.
 
 #include <cstdio>
 #include <fstream>
@@ -66,6 +71,27 @@ std::string steps(const SessionScript& script) {
   return "[\n    " + json + "\n  ]";
 }
 
+// The first step of `loop` whose screen shows a number where `tutor` shows
+// one (a line that holds one of its number marks), or -1.
+long results_step(const SessionScript& loop, const Program& tutor) {
+  for (size_t i = 0; i < loop.steps.size(); ++i) {
+    std::string shown;
+    for (const std::string& line :
+         testing_support::screen_of(shown_before(loop, i)).lines) {
+      shown += line + "\n";
+    }
+    for (const auto& mark : tutor.scripts.number_marks) {
+      const size_t at = shown.find(mark.before);
+      if (at != std::string::npos &&
+          shown.find(mark.after, at + mark.before.size()) !=
+              std::string::npos) {
+        return static_cast<long>(i);
+      }
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,7 +110,17 @@ int main(int argc, char** argv) {
   const std::string loop = transcript_of(menu.session("loop"));
   json += "  \"loop_transcript\": " + quoted(loop) + ",\n";
   json +=
-      "  \"loop_saved\": " + quoted(testing_support::saved_form(loop)) + "\n";
+      "  \"loop_saved\": " + quoted(testing_support::saved_form(loop)) + ",\n";
+  std::string names, pictures;
+  for (const Program* tutor : testing_support::tutors()) {
+    names += (names.empty() ? "" : ", ") + quoted(tutor->name);
+    const long step = results_step(menu.session("loop"), *tutor);
+    if (step < 0) continue;
+    pictures += std::string(pictures.empty() ? "" : ", ") +
+                quoted(tutor->name) + ": " + std::to_string(step);
+  }
+  json += "  \"tutors\": [" + names + "],\n";
+  json += "  \"pictures\": {" + pictures + "}\n";
   std::ofstream file(argv[1], std::ios::binary);
   file << "{\n" << json << "}\n";
   file.close();

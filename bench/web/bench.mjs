@@ -1,16 +1,20 @@
-// Measures the page beside its limits, in Debian's Chromium, headless, in
-// turn, each run in a fresh browser:
+// Measures the page beside its limits, in Debian's Chromium or Firefox ESR
+// (TUTORS_BROWSER, as for the page's tests), headless, in turn, each run in
+// a fresh browser, with what both browsers give:
 // - locally, beside limit.html (the same xterm.js writing the same bytes,
 //   with no WebAssembly): the time from navigation to the first screen
-//   painted (the menu's, which comes in the page, and the terminal's, once
-//   the menu runs); the time from Enter to the next screen painted, over a
+//   painted (the first contentful paint of paint timing, which is the
+//   menu's screen that comes in the page, and the terminal's, once the
+//   menu runs); the time from Enter to the next screen painted, over a
 //   session of the menu, one problem of each tutor and the menu between;
-//   memory: the JavaScript heap of the page (and its Worker), and the
-//   proportional memory of all the browser's processes;
+//   memory: the page's JavaScript heap where the browser tells it
+//   (performance.memory: Chromium's, the page's own, not its Worker's;
+//   and in Chromium, through its driver, the page's and its Worker's), and
+//   the proportional memory of all the browser's processes;
 // - on a slow school network (slow 3G: 0.4 Mbit/s, 400 ms latency) with a
 //   six times slower CPU, beside a plain HTML page of the same text: the
 //   time to the menu's screen painted, and to the page ready to take an
-//   answer;
+//   answer (in Chromium only, which alone lets a driver slow them);
 // and the sizes of each module and of the whole page, raw and gzipped.
 // Times are printed, medians of REPEATS runs, never checked. The server
 // gzips what it sends, as most do.
@@ -24,7 +28,7 @@ import { readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import process from "node:process";
 import { gzipSync } from "node:zlib";
-import { launch, serve } from "../../web/test/browser.mjs";
+import { browserName, launch, serve } from "../../web/test/browser.mjs";
 
 const [pageFolder, limitFolder, repeatsText] = process.argv.slice(2);
 const repeats = Number(repeatsText || 10);
@@ -33,7 +37,8 @@ const answers = ["1", "", "", "", "400", "25", "K", "2", "N", "N",
                  "2", "", "1000", "5", "15", "N", "N"];
 
 // In every page before its scripts: the time the menu's screen was first
-// painted (the element marked "first-screen"); each screen's time, taken
+// painted (the first contentful paint: the menu's screen is the page's
+// first content); each screen's time, taken
 // in the frame after the terminal has taken in all that was written
 // before the program waited for a line; each Enter's time as it is
 // pressed.
@@ -41,11 +46,11 @@ const measure = () => {
   window.bench = { screens: [], enters: [], chunks: [], chunk: [], painted: undefined };
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
-      if (entry.identifier === "first-screen" && window.bench.painted === undefined) {
-        window.bench.painted = entry.renderTime || entry.loadTime;
+      if (entry.name === "first-contentful-paint" && window.bench.painted === undefined) {
+        window.bench.painted = entry.startTime;
       }
     }
-  }).observe({ type: "element", buffered: true });
+  }).observe({ type: "paint", buffered: true });
   document.addEventListener("keydown", (event) => {
     if (event.key === "Enter") window.bench.enters.push(performance.now());
   }, true);
@@ -125,11 +130,17 @@ async function session(url) {
       enter: window.bench.screens.slice(1).map((t, i) => t - window.bench.enters[i]),
       chunks: window.bench.chunks,
     }));
-    let heap = (await page.metrics()).JSHeapUsedSize;
-    for (const worker of page.workers()) {
-      heap += (await worker.client.send("Runtime.getHeapUsage")).usedSize;
+    const heap = await page.evaluate(() => performance.memory?.usedJSHeapSize);
+    result.heap = heap === undefined ? NaN : heap / 1024;
+    // Chromium's driver tells the Worker's heap too.
+    result.heapWithWorker = NaN;
+    if (browserName === "chromium") {
+      let all = (await page.metrics()).JSHeapUsedSize;
+      for (const worker of page.workers()) {
+        all += (await worker.client.send("Runtime.getHeapUsage")).usedSize;
+      }
+      result.heapWithWorker = all / 1024;
     }
-    result.heap = heap / 1024;
     result.resident = treeMemory(browser.process().pid);
     return result;
   } finally {
@@ -185,12 +196,16 @@ writeFileSync(join(limitFolder, "plain.html"), `<!DOCTYPE html>
 `);
 const limit = await serve(limitFolder, { gzip: true });
 
+// Only Chromium's driver can slow the network and the CPU.
+const slowed = browserName === "chromium";
 const runs = { page: [], limit: [], slowPage: [], slowPlain: [] };
 for (let i = 0; i < repeats; ++i) {
   runs.page.push(await session(page.url));
   runs.limit.push(await session(`${limit.url}limit.html`));
-  runs.slowPage.push(await slowStart(page.url, { ready: true }));
-  runs.slowPlain.push(await slowStart(`${limit.url}plain.html`, { ready: false }));
+  if (slowed) {
+    runs.slowPage.push(await slowStart(page.url, { ready: true }));
+    runs.slowPlain.push(await slowStart(`${limit.url}plain.html`, { ready: false }));
+  }
 }
 page.close();
 limit.close();
@@ -235,25 +250,39 @@ const bare = sizes(limitFolder, ["limit.html", "xterm.css", "xterm.js", "limit.j
 console.log(`limit page        ${kib(bare.raw).padStart(7)} ${kib(bare.gzipped).padStart(7)}` +
             "   (without the recorded bytes)");
 
-const chromium = execFileSync(process.env.CHROMIUM || "/usr/bin/chromium", ["--version"],
-  { stdio: ["ignore", "pipe", "ignore"] }).toString().trim();
+const version = browserName === "firefox"
+  ? execFileSync(process.env.FIREFOX || "/usr/bin/firefox-esr", ["--version"],
+    { stdio: ["ignore", "pipe", "ignore"] }).toString().trim()
+  : execFileSync(process.env.CHROMIUM || "/usr/bin/chromium", ["--version"],
+    { stdio: ["ignore", "pipe", "ignore"] }).toString().trim();
 const row = (label, pick, unit, [a, b] = ["page", "limit"]) => {
   const x = median(runs[a].map(pick));
   const y = b === null ? NaN : median(runs[b].map(pick));
   console.log(`${label.padEnd(40)} ${x.toFixed(1).padStart(9)} ${Number.isNaN(y) ? "".padStart(9) : y.toFixed(1).padStart(9)} ${unit}`);
   return [x, y];
 };
-console.log(`== locally: medians of ${repeats} runs each, in turn (${chromium}, headless)`);
+console.log(`== locally: medians of ${repeats} runs each, in turn (${version}, headless)`);
 console.log(`${"".padEnd(40)} ${"page".padStart(9)} ${"limit".padStart(9)}`);
 const [painted, firstLimit] = row("navigation to the menu's screen painted", (r) => r.painted ?? r.first, "ms");
 row("navigation to the terminal's first screen", (r) => r.first, "ms");
 const [enter, enterLimit] = row("Enter to next screen (median)", (r) => median(r.enter), "ms");
 row("Enter to next screen (slowest)", (r) => Math.max(...r.enter), "ms");
-row("JavaScript heap, page and Worker", (r) => r.heap, "KiB");
+if (runs.page.every((r) => Number.isNaN(r.heap))) {
+  console.log(`${"JavaScript heap of the page".padEnd(40)} ${"(not told by this browser)".padStart(19)}`);
+} else {
+  row("JavaScript heap of the page", (r) => r.heap, "KiB");
+}
+if (browserName === "chromium") {
+  row("JavaScript heap, page and Worker", (r) => r.heapWithWorker, "KiB");
+}
 row("memory (PSS), whole browser", (r) => r.resident, "KiB");
 console.log(`first screen: ${(painted / firstLimit).toFixed(2)} times the limit's (goal: at most 1.2)`);
 console.log(`Enter to paint: ${(enter - enterLimit).toFixed(1)} ms more than the limit's` +
             " (goal: within one frame, 16.7 ms at 60 Hz)");
+if (!slowed) {
+  console.log("== slow 3G and a slower CPU: in Chromium only, whose driver alone can slow them");
+  process.exit(0);
+}
 console.log(`== slow 3G (0.4 Mbit/s, 400 ms) and the CPU 6 times slower: medians of ${repeats} runs`);
 console.log(`${"".padEnd(40)} ${"page".padStart(9)} ${"plain".padStart(9)}`);
 const [slow, plain] = row("navigation to the menu's screen painted", (r) => r.painted, "ms", ["slowPage", "slowPlain"]);

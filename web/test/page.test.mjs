@@ -53,12 +53,11 @@ test("the menu starts each tutor, each hand-over brings it back, and it offers t
   await menuShown(page);
   await screenshot(page, "menu");
   const loop = screens.loop;
-  // The steps at the two results screens, for their pictures.
-  const results = [8, 16];
+  // Each tutor's picture, at the first step that shows its results.
+  const pictures = Object.entries(screens.pictures);
   for (let i = 0; i < loop.length; ++i) {
     await waitForScreen(page, loop[i].screen, loop[i].cursor);
-    if (i === results[0]) await screenshot(page, "qstar");
-    if (i === results[1]) await screenshot(page, "buildbuy");
+    for (const [name, step] of pictures) if (i === step) await screenshot(page, name);
     await typeLine(page, loop[i].answer);
   }
   const ended = await waitForLine(page, kMenuEnded);

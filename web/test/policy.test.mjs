@@ -34,7 +34,7 @@ test("under script-src 'self' the whole session runs, each program as plain Java
     // Firefox reports the page's own probe, the one compile it tries, as
     // an error of the page's.
     assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*WebAssembly/.test(error)), []);
-    for (const name of ["tutors", "qstar", "buildbuy"]) {
+    for (const name of ["tutors", ...screens.tutors]) {
       assert.ok(site.requested.includes(`${name}.asm.js`), `${name} ran not as JavaScript`);
     }
     await page.close();
