@@ -461,7 +461,9 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
         EXPECT_TRUE(read_file(bin + "/" + name) == read_file(entry.path()))
             << name << " is not the one of " << release;
       }
-      EXPECT_EQ(programs, testing_support::programs().size());
+      // The suite's programs, and the teacher's checker beside them.
+      EXPECT_EQ(programs, testing_support::programs().size() + 1);
+      EXPECT_TRUE(std::filesystem::exists(bin + "/tutors-check"));
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin),
                               std::filesystem::directory_iterator()),
                 static_cast<std::ptrdiff_t>(programs))
