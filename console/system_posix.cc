@@ -130,9 +130,14 @@ Start start() {
   start.input_can_seek = offset != -1;
   // A file tells where this process starts in it; a pipe cannot, and there
   // a program that the suite started reads on after the one that started it.
-  const char* mark = std::getenv(kMenuMark);
-  start.input_at_start =
-      start.input_can_seek ? offset == 0 : mark == nullptr || mark[0] == '\0';
+  // The environment is looked up only for a pipe, so that a file's start
+  // costs no scan of it.
+  if (start.input_can_seek) {
+    start.input_at_start = offset == 0;
+  } else {
+    const char* mark = std::getenv(kMenuMark);
+    start.input_at_start = mark == nullptr || mark[0] == '\0';
+  }
   // TERM matters only on a terminal, and is looked up only there.
   const bool output_is_terminal = ::isatty(kOutput) == 1;
   start.clear =
