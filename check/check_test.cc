@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -300,8 +301,13 @@ TEST(CheckBadInput, EachIsRefusedWithAReasonAndTheRestAreChecked) {
       {folder, "a folder, not a file"},
       {temp_path("missing"), "No such file or directory"},
       {one_letter, "line 1 is longer than 65536 bytes"},
+      {write_file("png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+       "a binary file, not text (a NUL byte on line 3)"},
       {write_file("latin1", "Operations Tutors\n\xe9t\xe9\n"),
        "not UTF-8 text (line 2)"},
+      {write_file("overlong", "1\n\n\xc0\xaf\n"), "not UTF-8 text (line 3)"},
+      {write_file("surrogate", "1\n\xed\xa0\x80\n"), "not UTF-8 text (line 2)"},
+      {write_file("cut_short", "1\n\xe2\x82"), "not UTF-8 text (line 2)"},
       {write_file("other_program",
                   "total 8\n-rw-r--r-- 1 ana ana 6475 Dec 25 session.txt\n"),
        "not a session of the tutors, nor an answers file"},
@@ -351,6 +357,13 @@ TEST(CheckKey, KeyProblemsAreMatchedByTheirData) {
 
 // ---- The program, run as a teacher runs it ----------------------------------
 
+// Whether the programs under test are another platform's, run through an
+// emulator (testing/run_elsewhere).
+bool elsewhere() {
+  const char* runner = std::getenv("TUTORS_RUNNER");
+  return runner != nullptr && *runner != '\0';
+}
+
 struct Ran {
   int status;
   std::string out;
@@ -376,6 +389,8 @@ TEST(CheckProgram, CsvOfTheKeysProblems) {
   EXPECT_EQ(run.status, 1);
   // The key's values: problem 1's data, and its results as the guide gives
   // them ("$ 600 ." is 600).
+  // qstar's and buildbuy's columns, which the key's problems fill; a tutor
+  // added to the list brings columns after them, empty in these rows.
   std::string header = "file,status,tutor,key";
   for (const char* column :
        {"qstar.demand", "qstar.order_cost", "qstar.k_or_c",
@@ -387,13 +402,19 @@ TEST(CheckProgram, CsvOfTheKeysProblems) {
         "buildbuy.verdict"}) {
     header += std::string(",") + column;
   }
-  EXPECT_EQ(run.out,
-            header + "\r\n" + one +
-                ",genuine,qstar,1,1200,50,K,,,,3,,,,200,600,6,,,,,,\r\n" + one +
-                ",genuine,buildbuy,,,,,,,,,,,,,,,,10000,5,8,3333,"
-                "\"buy below, make above\"\r\n" +
-                empty + ",unreadable: an empty file" + std::string(21, ',') +
-                "\r\n");
+  const std::string shown_header = run.out.substr(0, run.out.find("\r\n"));
+  ASSERT_EQ(shown_header.substr(0, header.size()), header);
+  const std::string more = shown_header.substr(header.size());
+  const std::string empty_more(
+      static_cast<size_t>(std::count(more.begin(), more.end(), ',')), ',');
+  EXPECT_EQ(run.out, header + more + "\r\n" + one +
+                         ",genuine,qstar,1,1200,50,K,,,,3,,,,200,600,6,,,,,," +
+                         empty_more + "\r\n" + one +
+                         ",genuine,buildbuy,,,,,,,,,,,,,,,,10000,5,8,3333,"
+                         "\"buy below, make above\"" +
+                         empty_more + "\r\n" + empty +
+                         ",unreadable: an empty file" + std::string(21, ',') +
+                         empty_more + "\r\n");
 }
 
 TEST(CheckProgram, ExitStatusesAndOptions) {
@@ -451,9 +472,7 @@ TEST(CheckProgram, WhatTheRealProgramsWriteIsGenuine) {
 // 50 MB in short lines, read whole, in the memory of a line: the peak
 // resident size of the program stays far below the file's.
 TEST(CheckProgram, FiftyMegabytesInBoundedMemory) {
-  if (std::getenv("TUTORS_RUNNER") != nullptr) {
-    GTEST_SKIP() << "measured on this machine's own build";
-  }
+  if (elsewhere()) GTEST_SKIP() << "measured on this machine's own build";
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "Operations Tutors, line of text\n";
   const std::string path = temp_path("fifty");
@@ -553,8 +572,8 @@ TEST(CheckKey, EveryAnswerKeyBlockOfTheTeachersGuideIsAKey) {
 // script(1) recording the real menu on a terminal, each answer typed once
 // the question is on the screen: the recording is genuine.
 TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
-  if (std::system("command -v script >/dev/null 2>&1") != 0 ||
-      std::getenv("TUTORS_RUNNER") != nullptr) {
+  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
+  if (std::system("command -v script >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "no script(1) here";
   }
   const std::string recording = temp_path("recording");

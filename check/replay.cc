@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +90,8 @@ Look look_at(const std::string& path) {
   size_t total = 0;
   size_t line = 1;
   size_t line_length = 0;
-  size_t expect = 0;  // continuation bytes still due
+  size_t expect = 0;                      // continuation bytes still due
+  unsigned char low = 0x80, high = 0xbf;  // the next one's range
   bool first = true;
   for (;;) {
     const size_t count = std::fread(piece, 1, sizeof piece, file);
@@ -96,33 +99,55 @@ Look look_at(const std::string& path) {
       if (std::ferror(file)) look.reason = std::strerror(errno);
       break;
     }
+    // A NUL in the first piece makes it binary, whatever came before.
+    if (total == 0) {
+      if (const void* nul = std::memchr(piece, 0, count)) {
+        const auto* end = static_cast<const char*>(nul);
+        look.reason =
+            "a binary file, not text (a NUL byte on line " +
+            std::to_string(
+                1 + std::count(static_cast<const char*>(piece), end, '\n')) +
+            ")";
+        break;
+      }
+    }
     for (size_t i = 0; i < count && look.reason.empty(); ++i) {
       const auto c = static_cast<unsigned char>(piece[i]);
       if (first && line == 1 && look.first_line.size() < 256) {
         if (c != '\n') look.first_line += static_cast<char>(c);
       }
-      if (expect > 0) {
-        if ((c & 0xc0) != 0x80) {
-          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
-          break;
-        }
-        --expect;
-      } else if (c >= 0x80) {
-        if (c >= 0xc2 && c <= 0xdf) {
-          expect = 1;
-        } else if (c >= 0xe0 && c <= 0xef) {
-          expect = 2;
-        } else if (c >= 0xf0 && c <= 0xf4) {
-          expect = 3;
-        } else {
-          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
-          break;
-        }
-      }
       if (c == 0) {
         look.reason = "a binary file, not text (a NUL byte on line " +
                       std::to_string(line) + ")";
         break;
+      }
+      // Well-formed UTF-8 only: no overlong form, no surrogate, nothing
+      // past U+10FFFF.
+      if (expect > 0) {
+        if (c < low || c > high) {
+          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
+          break;
+        }
+        low = 0x80;
+        high = 0xbf;
+        --expect;
+      } else if (c >= 0x80) {
+        low = 0x80;
+        high = 0xbf;
+        if (c >= 0xc2 && c <= 0xdf) {
+          expect = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+          expect = 2;
+          if (c == 0xe0) low = 0xa0;
+          if (c == 0xed) high = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+          expect = 3;
+          if (c == 0xf0) low = 0x90;
+          if (c == 0xf4) high = 0x8f;
+        } else {
+          look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
+          break;
+        }
       }
       if (c == 0x1b) look.terminal = true;
       if (c == '\f') look.form_feeds = true;

@@ -3,6 +3,7 @@
 // usage error.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -50,10 +51,13 @@ int main(int argc, char** argv) {
     const std::string_view what = argv[bad];
     const bool option = what.size() > 1 && what[0] == '-' && what != "--help" &&
                         what != "--version";
-    std::fprintf(stderr, "tutors: %s '%s'\n",
-                 option ? "unrecognized option" : "unexpected argument",
-                 argv[bad]);
-    std::fputs("Try 'tutors --help' for more information.\n", stderr);
+    // Put together without printf, whose formatting would double the size
+    // of the page's module.
+    const std::string message =
+        std::string("tutors: ") +
+        (option ? "unrecognized option '" : "unexpected argument '") +
+        std::string(what) + "'\nTry 'tutors --help' for more information.\n";
+    std::fwrite(message.data(), 1, message.size(), stderr);
     return 2;
   }
   console::start_console("tutors");
