@@ -14,6 +14,13 @@ using numbers::Real;
 // infinity of its sign. Equal costs divide by zero: callers check first.
 Real break_even_usage(Real fixed_cost, Real variable_cost, Real buy_price);
 
+// fixed cost + (variable cost x usage): a year's cost of making `usage`
+// units, worked in double and stored once as a Real.
+Real making_cost(Real fixed_cost, Real variable_cost, Real usage);
+
+// buy price x usage: a year's cost of buying them.
+Real buying_cost(Real buy_price, Real usage);
+
 }  // namespace buildbuy
 
 #endif  // BUILDBUY_BREAK_EVEN_H_

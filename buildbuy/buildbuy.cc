@@ -4,6 +4,7 @@
 #include "buildbuy/buildbuy.h"
 
 #include "buildbuy/break_even.h"
+#include "buildbuy/make_buy_picture.h"
 #include "console/dialogue.h"
 
 namespace buildbuy {
@@ -87,6 +88,12 @@ void dialogue() {
       write_number(break_even);
       write_line("units it is more economical for you");
       write_line("to make the item.");
+    }
+
+    // Beside the screen, never on it: only where someone shows pictures.
+    if (pictures_wanted()) {
+      show_picture(
+          make_buy_picture(fixed_cost, variable_cost, buy_price, break_even));
     }
 
     write_empty_lines(5);

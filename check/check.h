@@ -28,7 +28,13 @@ struct Problem {
   std::vector<std::pair<const Value*, std::string>> data;
   std::vector<std::pair<const Value*, std::string>> results;
   size_t key = 0;
+  // The tutor's picture of it (SVG), where pictures are kept.
+  std::string picture;
 };
+
+// Whether the tutors' pictures of their problems are kept in each Problem
+// (for the HTML report); they are not unless asked for.
+void keep_pictures(bool keep);
 
 struct FileReport {
   enum Status { kGenuine, kDiffers, kIncomplete, kUnreadable };

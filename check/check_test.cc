@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "check/programs.h"
+#include "pictures/svg_reader.h"
 #include "testing/registry.h"
 #include "testing/session.h"
 #include "testing/session_script.h"
@@ -449,6 +450,65 @@ TEST(CheckProgram, ExitStatusesAndOptions) {
   EXPECT_EQ(bad_key.status, 2);
   EXPECT_NE(bad_key.err.find("tutors-check: cannot use the key"),
             std::string::npos);
+}
+
+// The HTML report: one page, each file's part with its status, each
+// problem with its tables and, for a tutor that draws, its picture inline,
+// whose marks are the results the file showed.
+TEST(CheckProgram, HtmlReportHoldsEachProblemWithItsPicture) {
+  const std::string genuine = write_file("genuine", pipe_form());
+  const std::string edited =
+      write_file("edited", replace_first(pipe_form(), " 100 ", " 101 "));
+  const std::string empty = write_file("empty", "");
+  const Ran run = run_check({"--html", genuine, edited, empty});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
+  const std::string doctype = "<!DOCTYPE html>\n";
+  ASSERT_EQ(run.out.substr(0, doctype.size()), doctype);
+  std::string error;
+  // Written as XML too, so that a strict reader reads it.
+  const auto page =
+      pictures::testing::read_xml(run.out.substr(doctype.size()), error);
+  ASSERT_TRUE(page.has_value()) << error << "\n" << run.out;
+  const auto sections = pictures::testing::all_named(*page, "section");
+  ASSERT_EQ(sections.size(), 3u);
+  const std::vector<std::string> statuses = {
+      "genuine",
+      "differs at line " + std::to_string(line_of(pipe_form(), " 100 ")),
+      "unreadable: an empty file"};
+  for (size_t i = 0; i < 3; ++i) {
+    const auto paragraphs = pictures::testing::all_named(*sections[i], "p");
+    ASSERT_FALSE(paragraphs.empty());
+    EXPECT_EQ(paragraphs[0]->text, statuses[i]);
+  }
+  // The genuine file's problems, one of each tutor: those of a tutor that
+  // draws with their pictures, each a named image whose first marked value
+  // is a result of the file.
+  const auto figures = pictures::testing::all_named(*sections[0], "figure");
+  EXPECT_GT(figures.size(), 0u);
+  EXPECT_LE(figures.size(), tutor_count());
+  for (const auto* figure : figures) {
+    const auto svgs = pictures::testing::all_named(*figure, "svg");
+    ASSERT_EQ(svgs.size(), 1u);
+    EXPECT_EQ(svgs[0]->attributes.at("role"), "img");
+    const auto marked = pictures::testing::marked_values(*svgs[0]);
+    ASSERT_FALSE(marked.empty());
+    // The table beside it says the same.
+    const auto cells = pictures::testing::all_named(*figure, "td");
+    ASSERT_FALSE(cells.empty());
+    EXPECT_EQ(cells[0]->text, marked[0].second);
+  }
+  const auto results = pictures::testing::all_named(*sections[0], "td");
+  for (const auto* figure : figures) {
+    const auto marked = pictures::testing::marked_values(
+        *pictures::testing::all_named(*figure, "svg")[0]);
+    const std::string value =
+        marked[0].second.substr(0, marked[0].second.find(' '));
+    bool shown = false;
+    for (const auto* cell : results) shown = shown || cell->text == value;
+    EXPECT_TRUE(shown) << value << " is no result of the file";
+  }
+  EXPECT_EQ(run_check({"--csv", "--html", genuine}).status, 2);
 }
 
 // The real programs' own output, through a pipe, is genuine; so is the key

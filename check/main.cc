@@ -1,6 +1,6 @@
 // tutors-check: checks hand-ins of the operations tutors (check.h).
 //
-//   tutors-check [--key ANSWERS] [--csv] FILE...
+//   tutors-check [--key ANSWERS] [--csv | --html] FILE...
 //
 // Exit status 0 when every file is genuine, 1 when any is not or cannot be
 // read, 2 for a usage error.
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/check.h"
+#include "check/html.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: tutors-check [--key ANSWERS] [--csv] FILE...\n"
+    "Usage: tutors-check [--key ANSWERS] [--csv | --html] FILE...\n"
     "Checks hand-ins of the operations tutors: each FILE (a saved session "
     "from\n"
     "the page, a script(1) recording, what 'tutors < answers.txt' wrote, or "
@@ -34,6 +35,8 @@ constexpr const char* kHelp =
     "report\n"
     "                 says which of them were worked and which were not\n"
     "  --csv          the report as CSV, one row per problem worked\n"
+    "  --html         the report as one HTML page, each problem with its\n"
+    "                 picture\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -72,6 +75,7 @@ int main(int argc, char** argv) {
 #endif
   std::string key;
   bool csv = false;
+  bool html = false;
   std::vector<std::string> files;
   bool options = true;
   for (int i = 1; i < argc; ++i) {
@@ -87,6 +91,8 @@ int main(int argc, char** argv) {
       return std::fflush(stdout) == 0 ? 0 : 1;
     } else if (options && arg == "--csv") {
       csv = true;
+    } else if (options && arg == "--html") {
+      html = true;
     } else if (options && (arg == "--key" || arg.starts_with("--key="))) {
       if (arg == "--key") {
         if (i + 1 == argc) return usage("option '--key' needs an answers file");
@@ -102,22 +108,32 @@ int main(int argc, char** argv) {
     }
   }
   if (files.empty()) return usage("no FILE to check");
+  if (csv && html) return usage("options '--csv' and '--html' go not together");
 
   if (csv) print(check::csv_header());
+  if (html) {
+    check::keep_pictures(true);
+    print(check::html_start());
+  }
   bool key_failed = false;
   check::check_files(
       files, key,
       [&](check::FileReport&& report) {
         if (report.status != check::FileReport::kGenuine) all_genuine = false;
-        print(csv ? check::csv_rows(report)
-                  : check::report_text(report, !key.empty()));
+        print(csv    ? check::csv_rows(report)
+              : html ? check::html_file(report, !key.empty())
+                     : check::report_text(report, !key.empty()));
       },
       [&](const std::string& reason) {
         key_failed = true;
         std::fprintf(stderr, "tutors-check: cannot use the key %s: %s\n",
                      key.c_str(), reason.c_str());
       },
-      [&] { return key_failed ? 2 : end_status(); });
+      [&] {
+        if (html && !key_failed) print(check::html_end());
+        return key_failed ? 2 : end_status();
+      });
   if (key_failed) return 2;
+  if (html) print(check::html_end());
   return end_status();
 }

@@ -300,6 +300,7 @@ struct State {
   bool open_problem = false;  // the last problem begun and not ended
   bool has_results = false;
   size_t programs_run = 0;
+  bool keep_pictures = false;  // for the whole run
 };
 
 State state;
@@ -358,7 +359,7 @@ void observe_line(std::string_view line) {
       return;
     }
     if (!state.open_problem || state.has_results) {
-      state.report.problems.push_back({state.program->name, {}, {}, 0});
+      state.report.problems.push_back({state.program->name, {}, {}, 0, {}});
       state.open_problem = true;
       state.has_results = false;
     }
@@ -783,6 +784,8 @@ void finish_job() {
 
 }  // namespace
 
+void keep_pictures(bool keep) { state.keep_pictures = keep; }
+
 void check_files(const std::vector<std::string>& paths,
                  const std::string& key_path,
                  const std::function<void(FileReport&&)>& done,
@@ -825,7 +828,14 @@ Start start() {
   // A session's answers are echoed as its screen showed them; an answers
   // file runs as a pipe does, which writes each answer back.
   const bool answers = state.job.mode == check::Mode::kAnswers;
-  return {!answers, Clear::kFormFeed, false};
+  return {!answers, Clear::kFormFeed, false, true, state.keep_pictures};
+}
+
+// A tutor's picture of the problem it just showed the results of.
+void show_picture(const char* svg, size_t size) {
+  if (state.open_problem && !state.report.problems.empty()) {
+    state.report.problems.back().picture.assign(svg, size);
+  }
 }
 
 long read_some(int fd, char* buffer, size_t size, Error& error) {

@@ -20,6 +20,7 @@ using numbers::parse_number;
 const char* program_name = "console";
 bool input_is_terminal = false;
 system::Clear clear_mode = system::Clear::kFormFeed;
+bool shows_pictures = false;
 
 // Room for a line written back in full, and its line end.
 constexpr size_t kWrittenBackRoom = kMaxVisibleBytes * kMaxLineLength + 1;
@@ -152,6 +153,7 @@ void start_console(const char* name) {
   const system::Start start = system::start();
   input_is_terminal = start.input_is_terminal;
   clear_mode = start.clear;
+  shows_pictures = start.shows_pictures;
   pending_size = 0;
   line_start = 0;
   question_size = 0;
@@ -224,6 +226,15 @@ void pause_for_enter(Real& scratch) {
   if (next_line() == LineStatus::kLine) {
     if (const auto number = parse_number(line)) scratch = *number;
   }
+}
+
+bool pictures_wanted() { return shows_pictures; }
+
+void show_picture(std::string_view svg) {
+  if (!shows_pictures) return;
+  // The picture belongs to what was just shown, which goes out before it.
+  flush();
+  system::show_picture(svg.data(), svg.size());
 }
 
 void quit() {

@@ -91,6 +91,17 @@ void read_reply(std::string_view prompt, Reply& target);
 // in `scratch`, which nothing reads.
 void pause_for_enter(Real& scratch);
 
+// Whether anyone shows pictures beside the screen (the web page, a
+// checker's in-process run): where no one does, a program need not make
+// one, and show_picture() does nothing.
+bool pictures_wanted();
+
+// Shows `svg`, a picture of the problem just worked, beside the screen,
+// after all output so far, which is written out first. Writes nothing to
+// the screen: the screens stay as they are. Does nothing where
+// pictures_wanted() is false.
+void show_picture(std::string_view svg);
+
 // Writes out all output and ends the program with status 0.
 [[noreturn]] void quit();
 

@@ -559,6 +559,38 @@ TEST_F(ConsoleFaults, ClearModes) {
   }
 }
 
+TEST_F(ConsoleFaults, PicturesGoBesideTheScreenAfterWhatWasShown) {
+  // A picture between two lines of a screen: where pictures are shown, the
+  // first line is written out before it, and the screen's bytes are the
+  // same; where they are not, nothing at all changes.
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "shown" : "not shown");
+    Script script = piped("Y\n");
+    script.start.shows_pictures = shown;
+    const Outcome outcome = run_dialogue(std::move(script), [&](Outcome& each) {
+      EXPECT_EQ(pictures_wanted(), shown);
+      write_line(kTitle);
+      show_picture("<svg/>");
+      write_text(kReplyQuestion);
+      read_reply("", each.reply);
+      quit();
+    });
+    EXPECT_EQ(outcome.out,
+              std::string(kTitle) + "\n" + std::string(kReplyQuestion) + "Y\n");
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(fake::record().pictures, shown
+                                           ? std::vector<std::string>{"<svg/>"}
+                                           : std::vector<std::string>{});
+    EXPECT_EQ(outcome.events,
+              shown
+                  ? std::vector<std::string>{"picture after " +
+                                             std::to_string(kTitle.size() + 1)}
+                  : std::vector<std::string>{});
+    // Shown, the picture costs one write more; not shown, none.
+    EXPECT_EQ(outcome.writes.size(), shown ? 3u : 2u);
+  }
+}
+
 TEST(ClearFor, OneRuleOnEveryPlatform) {
   const struct {
     bool terminal;

@@ -14,10 +14,12 @@ namespace console::words {
 using console::clear_screen;
 using console::hand_over;
 using console::pause_for_enter;
+using console::pictures_wanted;
 using console::read_number;
 using console::read_reply;
 using console::Real;
 using console::Reply;
+using console::show_picture;
 using console::write_empty_lines;
 using console::write_line;
 using console::write_number;

@@ -42,7 +42,8 @@ Clear clear_for(bool output_is_terminal, const char* term, bool takes_escapes);
 // input is a terminal (so it echoes what is typed), whether it can seek (a
 // file, which can take back bytes read ahead), how to clear the output, and
 // whether this process reads its input from the very start. Sets up
-// anything else the platform needs before the first write.
+// anything else the platform needs before the first write. Says too
+// whether anyone shows pictures beside the screen (show_picture()).
 struct Start {
   bool input_is_terminal;
   Clear clear;
@@ -52,6 +53,7 @@ struct Start {
   // the suite's menu did not start this one (kMenuMark is unset or empty).
   // On the page, every program is started for lines typed after it starts.
   bool input_at_start = true;
+  bool shows_pictures = false;
 };
 Start start();
 
@@ -67,6 +69,12 @@ long read_some(int fd, char* buffer, size_t size, Error& error);
 // spins. A broken pipe under SIGPIPE's default action ends the process there
 // by the signal, as any filter ends.
 bool write_all(int fd, const char* data, size_t size, Error& error);
+
+// Hands `svg`, a picture to show beside the screen, to whoever shows
+// pictures: the web page posts it to the page, the in-process platform
+// records it, and POSIX and Windows, where no one does, ignore it. Never
+// writes to any descriptor.
+void show_picture(const char* svg, size_t size);
 
 // Empties a Windows console through its API and homes the cursor (only with
 // Clear::kConsoleApi; a no-op elsewhere).

@@ -150,6 +150,12 @@ bool write_all(int fd, const char* data, size_t size, Error& error) {
   return true;
 }
 
+void show_picture(const char* svg, size_t size) {
+  fake::the_record.pictures.emplace_back(svg, size);
+  fake::the_record.events.push_back(
+      "picture after " + std::to_string(fake::the_record.output.size()));
+}
+
 void clear_console() {
   // Where in the output the console was cleared.
   fake::the_record.events.push_back(

@@ -86,10 +86,14 @@ struct Record {
   std::string error_output;           // and to standard error
   std::vector<size_t> output_writes;  // the size of each write_all() call
   // "clear after N" (bytes of output), "give back N", "run NAME", "run
-  // beside NAME", and "came back after reading TEXT".
+  // beside NAME", "came back after reading TEXT", and "picture after N"
+  // (bytes of output).
   std::vector<std::string> events;
   size_t reads = 0;       // read system calls on standard input, all counted
   std::string delivered;  // every byte read and not given back
+  // Each picture shown beside the screen (only where the script's start
+  // says pictures are shown).
+  std::vector<std::string> pictures;
 };
 
 // Thrown by exit_process(): the program ended, with `status`.

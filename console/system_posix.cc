@@ -184,6 +184,9 @@ bool write_all(int fd, const char* data, size_t size, Error& error) {
   return true;
 }
 
+// A terminal or a console shows no pictures.
+void show_picture(const char*, size_t) {}
+
 void clear_console() {}
 
 bool give_back(size_t count) {

@@ -30,6 +30,11 @@ page_read_line(char* buffer, size_t size);
 __attribute__((import_module("tutors"), import_name("write"))) void page_write(
     int fd, const char* data, size_t size);
 
+// Shows `size` bytes of SVG, a picture of the problem just worked, beside
+// the terminal.
+__attribute__((import_module("tutors"), import_name("show_picture"))) void
+page_show_picture(const char* svg, size_t size);
+
 // Whether the page has a program called `name` (of `size` bytes); if so,
 // the page starts it as soon as this module has ended.
 __attribute__((import_module("tutors"), import_name("start_after_exit"))) int
@@ -68,8 +73,9 @@ std::string error_text(Error error) { return std::strerror(error); }
 Start start() {
   // Both ends are the page's terminal, xterm.js, which echoes what is typed
   // and takes escape sequences as an xterm does. Each program reads lines
-  // typed for it from its own start, nothing a program before it read.
-  return {true, clear_for(true, "xterm", true), false, true};
+  // typed for it from its own start, nothing a program before it read. The
+  // page shows pictures beside the terminal.
+  return {true, clear_for(true, "xterm", true), false, true, true};
 }
 
 long read_some(int fd, char* buffer, size_t size, Error& error) {
@@ -87,6 +93,10 @@ bool write_all(int fd, const char* data, size_t size, Error& error) {
   }
   page_write(fd, data, size);
   return true;
+}
+
+void show_picture(const char* svg, size_t size) {
+  page_show_picture(svg, size);
 }
 
 void clear_console() {}

@@ -23,6 +23,15 @@ Real total_inventory_cost(Real unit_carrying_cost, Real order_quantity,
                  double{order_cost} * annual_demand / order_quantity);
 }
 
+Real annual_carrying_cost(Real unit_carrying_cost, Real order_quantity) {
+  return to_real(double{unit_carrying_cost} * order_quantity / 2.0);
+}
+
+Real annual_ordering_cost(Real order_cost, Real annual_demand,
+                          Real order_quantity) {
+  return to_real(double{order_cost} * annual_demand / order_quantity);
+}
+
 Real orders_in_year(Real annual_demand, Real order_quantity) {
   return to_real(double{annual_demand} / order_quantity);
 }

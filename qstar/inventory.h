@@ -23,6 +23,15 @@ Real economic_order_quantity(Real annual_demand, Real order_cost,
 Real total_inventory_cost(Real unit_carrying_cost, Real order_quantity,
                           Real order_cost, Real annual_demand);
 
+// (carrying cost per unit x quantity) / 2: carrying the average stock for
+// a year, the first part of the total.
+Real annual_carrying_cost(Real unit_carrying_cost, Real order_quantity);
+
+// (order cost x demand) / quantity: placing a year's orders, the second
+// part of the total.
+Real annual_ordering_cost(Real order_cost, Real annual_demand,
+                          Real order_quantity);
+
 // demand / quantity.
 Real orders_in_year(Real annual_demand, Real order_quantity);
 

@@ -5,6 +5,7 @@
 #include "qstar/qstar.h"
 
 #include "console/dialogue.h"
+#include "qstar/cost_picture.h"
 #include "qstar/inventory.h"
 
 namespace qstar {
@@ -202,6 +203,11 @@ void dialogue() {
     write_text("You will have ");
     write_number(orders_per_year);
     write_line("orders per year.");
+    // Beside the screen, never on it: only where someone shows pictures.
+    if (pictures_wanted()) {
+      show_picture(cost_picture(annual_demand, order_cost, unit_carrying_cost,
+                                order_quantity, total_cost));
+    }
     write_line("");
     write_line("Do you wish to calculate the reorder point?");
     write_text("Please enter Y for yes or N for no.");

@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/system_fake.h"
+#include "pictures/svg_reader.h"
 #include "testing/console_screens.h"
 #include "testing/registry.h"
 #include "testing/session.h"
@@ -37,6 +38,7 @@ struct Outcome {
   std::string out, err;
   std::vector<std::string> events;
   std::vector<size_t> writes;  // the size of each write of standard output
+  std::vector<std::string> pictures;  // shown beside the screen
   bool handed_over() const {
     return !events.empty() && events.back() == "run menu";
   }
@@ -82,6 +84,7 @@ class DialogueFaults : public ::testing::TestWithParam<const Program*> {
     outcome.err = record.error_output;
     outcome.events = record.events;
     outcome.writes = record.output_writes;
+    outcome.pictures = record.pictures;
     return outcome;
   }
 
@@ -112,6 +115,42 @@ TEST_P(DialogueFaults, EverySessionAsItsScriptSays) {
     std::string unended = typed(answers_of(script));
     unended.pop_back();
     EXPECT_EQ(run_text(unended).out, outcome.out);
+  }
+}
+
+TEST_P(DialogueFaults, PicturesBesideTheScreenLeaveItAsItIs) {
+  // Where pictures are shown, every session's screens are the same bytes,
+  // and each picture is well-formed SVG with a name and the values it marks,
+  // after what was shown before it; where none are, none is made.
+  for (const SessionScript& script : tutor().scripts.sessions) {
+    SCOPED_TRACE(script.name);
+    const Outcome plain = run_answers(answers_of(script));
+    EXPECT_TRUE(plain.pictures.empty());
+    console::fake::Script with;
+    with.start.shows_pictures = true;
+    with.input.push_back(console::fake::data(typed(answers_of(script))));
+    const Outcome shown = run(std::move(with));
+    EXPECT_EQ(shown.out, transcript_of(script));
+    EXPECT_EQ(shown.status, 0);
+    size_t pictures = 0;
+    for (const std::string& event : shown.events) {
+      if (event.rfind("picture after ", 0) != 0) continue;
+      // Each after some output, and never two without output between.
+      EXPECT_NE(event, "picture after 0");
+      ++pictures;
+    }
+    EXPECT_EQ(pictures, shown.pictures.size());
+    for (const std::string& svg : shown.pictures) {
+      std::string error;
+      const auto root = pictures::testing::read_xml(svg, error);
+      ASSERT_TRUE(root.has_value()) << error << "\n" << svg;
+      EXPECT_EQ(root->name, "svg");
+      EXPECT_EQ(root->attributes.at("role"), "img");
+      ASSERT_FALSE(root->children.empty());
+      EXPECT_EQ(root->children[0].name, "title");
+      EXPECT_FALSE(root->children[0].text.empty());
+      EXPECT_FALSE(pictures::testing::marked_values(*root).empty());
+    }
   }
 }
 

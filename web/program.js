@@ -34,6 +34,8 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
   //   exit(status, next)  it ended, handing over to the program `next`
   //                     (or null);
   //   started()         it was made, and runs;
+  //   picture(bytes)    a picture of the problem just worked, SVG in
+  //                     UTF-8, to show beside the screen (optional);
   //   fail(stage, error)  it could not be made ("load") or stopped on an
   //                     error ("run").
   function runProgram(instantiate, programs, host) {
@@ -63,6 +65,9 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
       write(fd, pointer, size) {
         host.write(fd, memory().slice(pointer, pointer + size));
       },
+      show_picture(pointer, size) {
+        if (host.picture) host.picture(memory().slice(pointer, pointer + size));
+      },
       start_after_exit(pointer, size) {
         let name = new TextDecoder().decode(memory().slice(pointer, pointer + size));
         // The suite's menu is the program a tutor hands over to.
@@ -87,6 +92,16 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
       },
       fd_seek() {
         return kSpipe;
+      },
+      // A program of the page is started with no arguments (a main() that
+      // takes them asks the C library, which asks here).
+      args_sizes_get(count, size) {
+        view().setUint32(count, 0, true);
+        view().setUint32(size, 0, true);
+        return 0;
+      },
+      args_get() {
+        return 0;
       },
       fd_close() {
         return 0;
@@ -172,6 +187,7 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
         read: (size) => post({ type: "read", size }),
         exit: (status, next) => post({ type: "exit", status, next }),
         started: () => post({ type: "started" }),
+        picture: (bytes) => post({ type: "picture", bytes }, [bytes.buffer]),
         fail: (stage, error) => post({ type: "error", stage, message: String(error) }),
       });
     };

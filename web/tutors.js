@@ -87,7 +87,9 @@
   measure.font = `100px ${fontFamily}`;
   const columnsWidth = measure.measureText("M".repeat(kColumns)).width / 100;
   const fit = () => {
-    const width = view.clientWidth - 14;
+    // Beside a picture (pictures.js), where both fit.
+    const width = view.clientWidth - 14 -
+      (globalThis.tutorsPictures ? globalThis.tutorsPictures.beside(view.clientWidth, columnsWidth * 12 + 14) : 0);
     const height = view.clientHeight - 14;
     const size = Math.min(width / columnsWidth, height / (kRows * 1.2));
     const fontSize = Math.max(12, Math.min(28, Math.floor(size * 2) / 2));
@@ -156,6 +158,7 @@
     unspoken = new Transcript();
     const screen = text.slice(text.lastIndexOf("\f") + 1).trim();
     if (screen !== "") spoken.textContent = screen;
+    if (globalThis.tutorsPictures) globalThis.tutorsPictures.speak(spoken);
   };
 
   // ---- The programs --------------------------------------------------------
@@ -225,6 +228,7 @@
       else if (data.type === "exit") events.exit(data.status, data.next);
       else if (data.type === "error") events.fail(data.stage, data.message);
       else if (data.type === "blocked") events.blocked();
+      else if (data.type === "picture" && globalThis.tutorsPictures) globalThis.tutorsPictures.show(data.bytes, fit);
     };
     worker.onerror = (event) => {
       event.preventDefault();

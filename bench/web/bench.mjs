@@ -235,7 +235,7 @@ for (const name of programs) {
               ` as JavaScript ${kib(script.raw)} ${kib(script.gzipped)}`);
 }
 const common = ["index.html", "xterm.css", "xterm.js", "line_discipline.js", "program.js",
-                "program_host.js", "tutors.js"];
+                "program_host.js", "tutors.js", "pictures.js"];
 const whole = sizes(pageFolder, [...common, ...programs.map((name) => `${name}.wasm.js`)]);
 console.log(`whole page        ${kib(whole.raw).padStart(7)} ${kib(whole.gzipped).padStart(7)}` +
             `   goal: at most 200 gzipped ${met(whole.gzipped <= 200 * 1024)}`);

@@ -1,0 +1,161 @@
+#include "buildbuy/make_buy_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "buildbuy/break_even.h"
+#include "pictures/svg_reader.h"
+
+namespace buildbuy {
+namespace {
+
+using numbers::whole_number;
+using pictures::testing::Element;
+using Rows = std::vector<std::pair<std::string, std::string>>;
+
+// The number as the screen writes it, without its blanks.
+std::string form(Real value) {
+  std::string text = numbers::number_form(value);
+  return text.substr(1, text.size() - 2);
+}
+
+// The picture of a problem, with the break-even usage the screen shows.
+Element picture(Real fixed, Real variable, Real price) {
+  const Real shown = whole_number(break_even_usage(fixed, variable, price));
+  const std::string svg(make_buy_picture(fixed, variable, price, shown));
+  std::string error;
+  auto root = pictures::testing::read_xml(svg, error);
+  EXPECT_TRUE(root.has_value()) << error << "\n" << svg;
+  return root.value_or(Element{});
+}
+
+bool has_words(const Element& root, const std::string& words) {
+  const auto all = pictures::testing::words_of(root);
+  return std::find(all.begin(), all.end(), words) != all.end();
+}
+
+// A usage verdict: the break-even usage and the two costs at it, as the
+// arithmetic gives them, the sides named, and the lines crossing at the
+// marked dot, on the upright line marked with the usage.
+void expect_crossing(Real fixed, Real variable, Real price) {
+  SCOPED_TRACE(std::to_string(fixed) + " " + std::to_string(variable) + " " +
+               std::to_string(price));
+  const Real usage = break_even_usage(fixed, variable, price);
+  const std::string units = form(whole_number(usage));
+  const std::string making =
+      "$" + form(whole_number(making_cost(fixed, variable, usage)));
+  const Element root = picture(fixed, variable, price);
+  EXPECT_EQ(pictures::testing::marked_values(root),
+            (Rows{{"Break-even usage", units + " units"},
+                  {"Cost of making at it", making},
+                  {"Cost of buying at it",
+                   "$" + form(whole_number(buying_cost(price, usage)))}}));
+  EXPECT_TRUE(has_words(root, units + " units"));
+  EXPECT_TRUE(has_words(root, making));
+  EXPECT_TRUE(has_words(root, "below " + units + ": buy"));
+  EXPECT_TRUE(has_words(root, "above " + units + ": make"));
+  const auto dots = pictures::testing::all_named(root, "circle");
+  ASSERT_EQ(dots.size(), 1u);
+  const long x = pictures::testing::integer_attribute(*dots[0], "cx").value();
+  const long y = pictures::testing::integer_attribute(*dots[0], "cy").value();
+  // The crossing stands in the middle of the usage drawn.
+  EXPECT_EQ(x, (76 + 396) / 2);
+  const auto lines = pictures::testing::all_named(root, "polyline");
+  ASSERT_EQ(lines.size(), 2u);
+  for (const Element* line : lines) {
+    const auto points = pictures::testing::points_of(*line);
+    ASSERT_EQ(points.size() % 2, 1u);
+    // Its middle point is the crossing, to the pixel.
+    const auto middle = points[points.size() / 2];
+    EXPECT_EQ(middle.first, x);
+    EXPECT_NEAR(static_cast<double>(middle.second), static_cast<double>(y),
+                1.0);
+  }
+  // Below it buying costs less (a larger y is lower), above it making.
+  const auto make = pictures::testing::points_of(*lines[0]);
+  const auto buy = pictures::testing::points_of(*lines[1]);
+  EXPECT_LE(make.front().second, buy.front().second + 1);
+  EXPECT_GE(make.back().second, buy.back().second - 1);
+}
+
+TEST(MakeBuyPicture, MarksTheTextbookProblemsAsTheScreenShowsThem) {
+  // 1000 over 15 - 5: 100 units, at which each costs 1500.
+  expect_crossing(1000, 5, 15);
+  EXPECT_EQ(pictures::testing::marked_values(picture(1000, 5, 15))[1].second,
+            "$1500");
+  // 5000 over 5.5 - 3: 2000 units, 11000 dollars each.
+  expect_crossing(5000, 3, 5.5f);
+  // 1000 over 8 - 5: 333.3 units, shown as 333; each costs 2666.67.
+  expect_crossing(1000, 5, 8);
+  EXPECT_EQ(pictures::testing::marked_values(picture(1000, 5, 8))[1].second,
+            "$2667");
+}
+
+TEST(MakeBuyPicture, MarksRandomProblemsAsTheArithmeticGivesThem) {
+  std::mt19937 random(28);
+  std::uniform_real_distribution<float> exponent(-1, 6);
+  for (int i = 0; i < 200; ++i) {
+    const auto draw = [&] { return std::pow(10.0f, exponent(random)); };
+    const Real variable = draw();
+    const Real price = variable + draw();
+    const Real fixed = (price - variable) * (2 + draw());
+    if (variable == price) continue;
+    expect_crossing(fixed, variable, price);
+  }
+}
+
+TEST(MakeBuyPicture, HugeAndTinyValuesAreMarkedInFull) {
+  expect_crossing(1e30f, 1, 2);          // every digit of 1e30 units
+  expect_crossing(1e-3f, 1e-7f, 1e-6f);  // 1111 units of tiny costs
+}
+
+TEST(MakeBuyPicture, SaysSoWhereMakingNeverPays) {
+  constexpr Real kMax = std::numeric_limits<Real>::max();
+  const struct {
+    Real fixed, variable, price;
+  } cases[] = {
+      {10, 5, 15},          // a break-even of 1 unit, which the screen refuses
+      {100, 12, 10},        // making costs more at every usage: never crossing
+      {0, 5, 15},           // no fixed cost: crossing at none
+      {0.5f, 0, 1},         // crossing below a unit
+      {-100, 5, 15},        // a negative fixed cost
+      {kMax, kMax, -kMax},  // lines beyond any number
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fixed) + " " + std::to_string(c.variable) +
+                 " " + std::to_string(c.price));
+    const Element root = picture(c.fixed, c.variable, c.price);
+    EXPECT_EQ(pictures::testing::marked_values(root),
+              (Rows{{"Break-even usage", "none (making never pays)"}}));
+    EXPECT_TRUE(
+        has_words(root, "No break-even usage: making never pays here."));
+    EXPECT_TRUE(pictures::testing::all_named(root, "circle").empty());
+    EXPECT_EQ(pictures::testing::all_named(root, "polyline").size(), 2u);
+  }
+}
+
+TEST(MakeBuyPicture, SaysSoWhereTheLinesMeetBeyondAnyUsage) {
+  // A price advantage too small to divide by, and equal costs, which the
+  // dialogue never lets through: no line drawn, the usage named.
+  for (const Real price : {Real{1e-30f}, Real{0}}) {
+    const Real shown = whole_number(break_even_usage(1e30f, 0, price));
+    ASSERT_EQ(form(shown), "infinite");
+    std::string error;
+    const std::string svg(make_buy_picture(1e30f, 0, price, shown));
+    const auto root = pictures::testing::read_xml(svg, error);
+    ASSERT_TRUE(root.has_value()) << error;
+    EXPECT_TRUE(pictures::testing::all_named(*root, "polyline").empty());
+    EXPECT_EQ(pictures::testing::marked_values(*root),
+              (Rows{{"Break-even usage", "infinite units"}}));
+  }
+}
+
+}  // namespace
+}  // namespace buildbuy

@@ -1,0 +1,143 @@
+#include "check/html.h"
+
+#include <string_view>
+
+namespace check {
+namespace {
+
+// `text` made safe inside an element or a quoted attribute.
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string numbers_of(const std::vector<size_t>& list) {
+  std::string text;
+  for (const size_t number : list) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(number);
+  }
+  return text.empty() ? "none" : text;
+}
+
+// A table of labelled values, one row each.
+void values_table(
+    std::string& out, const char* caption,
+    const std::vector<std::pair<const Value*, std::string>>& values) {
+  out += "<table><caption>";
+  out += caption;
+  out += "</caption>\n";
+  for (const auto& [value, text] : values) {
+    out += "<tr><th scope=\"row\">" + escaped(value->label) + "</th><td>" +
+           escaped(text) + "</td></tr>\n";
+  }
+  if (values.empty()) out += "<tr><td>none shown</td></tr>\n";
+  out += "</table>\n";
+}
+
+// The picture's "name: value" lines (its <desc>, between the tags' words
+// as the picture escaped them) as a table beside it.
+void picture_table(std::string& out, std::string_view svg) {
+  const size_t start = svg.find("<desc>");
+  const size_t end = svg.find("</desc>");
+  if (start == svg.npos || end == svg.npos || end < start) return;
+  std::string_view lines = svg.substr(start + 6, end - start - 6);
+  out += "<table><caption>What the picture marks</caption>\n";
+  while (!lines.empty()) {
+    const size_t line_end = lines.find('\n');
+    const std::string_view line = lines.substr(0, line_end);
+    const size_t colon = line.find(": ");
+    if (colon != line.npos) {
+      // Already escaped by the picture, as character data.
+      out += "<tr><th scope=\"row\">" + std::string(line.substr(0, colon)) +
+             "</th><td>" + std::string(line.substr(colon + 2)) + "</td></tr>\n";
+    }
+    lines.remove_prefix(line_end == lines.npos ? lines.size() : line_end + 1);
+  }
+  out += "</table>\n";
+}
+
+}  // namespace
+
+std::string html_start() {
+  return "<!DOCTYPE html>\n"
+         "<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n"
+         "<title>Operations Tutors: hand-ins checked</title>\n"
+         "<style>\n"
+         "body { font: 15px/1.4 sans-serif; margin: 2em auto; max-width: "
+         "50em; color: #111; background: #fff; }\n"
+         "h1 { font-size: 1.4em; } h2 { font-size: 1.15em; margin-top: 2em; "
+         "overflow-wrap: anywhere; } h3 { font-size: 1em; }\n"
+         ".status { font-weight: bold; }\n"
+         ".genuine { color: #060; } .other { color: #a00; }\n"
+         "table { border-collapse: collapse; margin: 0.5em 0; }\n"
+         "caption { text-align: left; font-style: italic; }\n"
+         "th, td { text-align: left; font-weight: normal; border: 1px solid "
+         "#999; padding: 2px 8px; }\n"
+         "figure { margin: 0.5em 0; break-inside: avoid; }\n"
+         "figure svg { display: block; width: 100%; max-width: 480px; "
+         "height: auto; border: 1px solid #999; }\n"
+         ".problem { break-inside: avoid; }\n"
+         "@media print { body { margin: 0; max-width: none; font-size: 11pt; "
+         "} section + section { break-before: page; } }\n"
+         "</style>\n</head>\n<body>\n"
+         "<h1>Operations Tutors: hand-ins checked</h1>\n";
+}
+
+std::string html_end() { return "</body>\n</html>\n"; }
+
+std::string html_file(const FileReport& report, bool with_key) {
+  std::string out = "<section>\n<h2>" + escaped(report.file) + "</h2>\n";
+  out += "<p class=\"status ";
+  out += report.status == FileReport::kGenuine ? "genuine" : "other";
+  out += "\">" + escaped(status_words(report)) + "</p>\n";
+  if (report.status == FileReport::kDiffers) {
+    out += "<p>The programs show there: <code>" + escaped(report.shown) +
+           "</code></p>\n";
+  }
+  if (with_key && report.status != FileReport::kUnreadable) {
+    out += "<p>Key problems worked: " + numbers_of(report.key_worked) +
+           "; not worked: " + numbers_of(report.key_not_worked) + "</p>\n";
+  }
+  if (report.problems.empty() && report.status != FileReport::kUnreadable) {
+    out += "<p>No problem worked.</p>\n";
+  }
+  size_t number = 0;
+  for (const Problem& problem : report.problems) {
+    out += "<div class=\"problem\">\n<h3>" + std::to_string(++number) + ". " +
+           escaped(problem.tutor);
+    if (problem.key != 0) out += " (key " + std::to_string(problem.key) + ")";
+    out += "</h3>\n";
+    values_table(out, "Data", problem.data);
+    values_table(out, "Results", problem.results);
+    if (!problem.picture.empty()) {
+      // The tutor's own SVG, whole: it names itself (role="img", <title>).
+      out += "<figure>\n" + problem.picture;
+      picture_table(out, problem.picture);
+      out += "</figure>\n";
+    }
+    out += "</div>\n";
+  }
+  out += "</section>\n";
+  return out;
+}
+
+}  // namespace check

@@ -1,0 +1,97 @@
+// A picture of a worked problem as SVG, drawn as on a board: lines and
+// curves over two axes, a few marked values, and a text alternative. A
+// tutor's own picture (in its folder) says what to draw; this draws it,
+// with no knowledge of any tutor.
+//
+// Every picture is one <svg> with role="img", a <title> (its name, also
+// shown at its top) and a <desc> that lists the values it marks, one
+// "name: value" line each: the page and the checker's report turn that list
+// into a table beside the picture, and a screen reader reads it as the
+// picture's description. Only integers are written into the markup, and
+// numbers as the screens write them (the marked values alone, no scale),
+// so a picture needs no floating-point formatting; and the markup is put
+// together in fixed buffers, with no string that grows, for the least code in a
+// module of the web page.
+#ifndef PICTURES_PLOT_H_
+#define PICTURES_PLOT_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "numbers/number.h"
+
+namespace pictures {
+
+using numbers::Real;
+
+// A short text of words and numbers, the numbers as the screens write them
+// (number_form() without its blanks). What goes past its room is left off.
+class Words {
+ public:
+  Words() = default;
+  explicit Words(std::string_view words) { put(words); }
+  Words& put(std::string_view words);
+  Words& number(Real value);
+  // An amount of money: after a dollar sign, but for the words "undefined"
+  // and "infinite", which stand alone.
+  Words& dollars(Real value);
+  std::string_view view() const { return {text_, size_}; }
+
+ private:
+  char text_[256];
+  size_t size_ = 0;
+};
+
+// How a line is drawn: its colour, and a dash pattern ("" for solid) so
+// that the lines differ without colour too.
+struct Pen {
+  const char* colour;
+  const char* dash;
+};
+
+// One picture at a time: a Plot draws into buffers of its own, which the
+// next Plot starts afresh.
+class Plot {
+ public:
+  // A picture named `title` (a text that outlives the Plot) over x in
+  // [x_min, x_max] and y in [y_min, y_max], its axes named. As on a board,
+  // the axes carry no scale: only the values marked on them (mark()).
+  Plot(std::string_view title, std::string_view x_name, std::string_view y_name,
+       double x_min, double x_max, double y_min, double y_max);
+
+  // The curve y = a + b x + c / x for x in [from, to] (a line where c is
+  // 0), drawn with `pen` and named by `label` at its right end.
+  void curve(double a, double b, double c, double from, double to, Pen pen,
+             std::string_view label);
+
+  // A dot at (x, y), with dashed lines from it to both axes, `x_label`
+  // under the x axis and `y_label` beside the y axis.
+  void mark(double x, double y, std::string_view x_label,
+            std::string_view y_label);
+
+  // A dot at (x, y) alone.
+  void dot(double x, double y);
+
+  // `text` in the band above the drawing, centred on `x`; or, with no `x`,
+  // on the drawing.
+  void above(double x, std::string_view text);
+  void note(std::string_view text);
+
+  // The whole picture, `values` its "name: value" lines, one each; it
+  // stands until the next picture is drawn.
+  std::string_view svg(std::string_view values) const;
+
+ private:
+  int px(double x) const;
+  int py(double y) const;
+
+  std::string_view title_;
+  double x_min_, x_max_, y_min_, y_max_;
+  int label_y_[4] = {};  // where the line labels stand so far
+  int labels_ = 0;
+};
+
+}  // namespace pictures
+
+#endif  // PICTURES_PLOT_H_
