@@ -109,17 +109,6 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
       proc_exit(status) {
         throw new Exit(status);
       },
-      // A program is started with no arguments, as the menu starts one;
-      // without these the C library ends a main() that takes them with
-      // status 71 before it starts.
-      args_sizes_get(count, size) {
-        view().setUint32(count, 0, true);
-        view().setUint32(size, 0, true);
-        return 0;
-      },
-      args_get() {
-        return 0;
-      },
     };
     const imports = {
       tutors,
