@@ -17,10 +17,10 @@ inline constexpr check::Value kData[] = {
 inline constexpr check::Value kResults[] = {
     {"break_even", "break-even usage", "",
      "units, you should buy the item; or, in other words, if the annual"},
-    {"verdict", "verdict", "to make the item.", "", "buy below, make above"},
+    {"verdict", "verdict", "to make the item.", "", "make above it"},
     {"verdict", "verdict",
      "There is no level of usage where it would be economical for you", "",
-     "never make"},
+     "always buy"},
 };
 
 inline constexpr check::ProblemRecord kRecord{

@@ -8,6 +8,39 @@ namespace check {
 namespace {
 
 constexpr size_t kColumns = 80;
+// The widest value the report shows whole; the CSV holds every value whole.
+constexpr size_t kValueColumns = 30;
+
+// Columns on a terminal: a character each, as UTF-8 counts them.
+size_t columns(std::string_view text) {
+  size_t count = 0;
+  for (const char c : text)
+    count += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+  return count;
+}
+
+// `text` cut to `width` columns, "..." marking where; from the left, its end
+// is kept (as for a path).
+std::string cut(std::string_view text, size_t width, bool from_left = false) {
+  if (columns(text) <= width) return std::string(text);
+  size_t keep = width - 3;
+  if (from_left) {
+    size_t at = text.size();
+    while (keep > 0 && at > 0) {
+      --at;
+      if ((static_cast<unsigned char>(text[at]) & 0xc0) != 0x80) --keep;
+    }
+    return "..." + std::string(text.substr(at));
+  }
+  size_t at = 0;
+  for (; at < text.size(); ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xc0) != 0x80) {
+      if (keep == 0) break;
+      --keep;
+    }
+  }
+  return std::string(text.substr(0, at)) + "...";
+}
 
 // Words of `parts` joined by ", " into lines of at most kColumns columns,
 // the first after `first`, the rest after `indent`.
@@ -17,7 +50,7 @@ void wrap(std::string& out, const std::string& first, const std::string& indent,
   bool empty = first.find_first_not_of(' ') == std::string::npos;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string part = parts[i] + (i + 1 < parts.size() ? "," : "");
-    if (!empty && line.size() + 1 + part.size() > kColumns) {
+    if (!empty && columns(line) + 1 + columns(part) > kColumns) {
       out += line + "\n";
       line = indent;
       empty = true;
@@ -107,24 +140,23 @@ std::string status_words(const FileReport& report) {
 std::string report_text(const FileReport& report, bool with_key) {
   std::string out;
   const std::string status = status_words(report);
-  if (report.file.size() + 2 + status.size() <= kColumns) {
+  if (columns(report.file) + 2 + columns(status) <= kColumns) {
     out += report.file + ": " + status + "\n";
   } else {
-    out += report.file + ":\n  " + status + "\n";
+    out += cut(report.file, kColumns - 1, true) + ":\n  " +
+           cut(status, kColumns - 2) + "\n";
   }
   if (report.status == FileReport::kDiffers) {
     out += "  the programs show there:\n";
-    std::string shown = report.shown;
-    if (shown.size() > kColumns - 4)
-      shown = shown.substr(0, kColumns - 7) + "...";
-    out += "    " + shown + "\n";
+    out += "    " + cut(report.shown, kColumns - 4) + "\n";
   }
   size_t number = 0;
   for (const Problem& problem : report.problems) {
     ++number;
     std::vector<std::string> data;
     for (const auto& [value, text] : problem.data) {
-      data.push_back(std::string(value->label) + " " + text);
+      data.push_back(std::string(value->label) + " " +
+                     cut(text, kValueColumns));
     }
     std::string first =
         "  " + std::to_string(number) + ". " + std::string(problem.tutor);
@@ -134,7 +166,8 @@ std::string report_text(const FileReport& report, bool with_key) {
          data.empty() ? std::vector<std::string>{"no data"} : data);
     std::vector<std::string> results;
     for (const auto& [value, text] : problem.results) {
-      results.push_back(std::string(value->label) + " " + text);
+      results.push_back(std::string(value->label) + " " +
+                        cut(text, kValueColumns));
     }
     wrap(out, "     results:", "       ",
          results.empty() ? std::vector<std::string>{"none shown"} : results);

@@ -37,9 +37,9 @@ using check::FileReport;
 
 // A file of this test's own, so that tests run side by side share none.
 std::string temp_path(const std::string& name) {
-  return ::testing::TempDir() + "tutors_check_" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-         name;
+  return ::testing::TempDir() + "tutors_check_" + std::to_string(::getpid()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+         "_" + name;
 }
 
 std::string write_file(const std::string& name, const std::string& text) {
@@ -89,6 +89,13 @@ size_t line_of(const std::string& file, const std::string& text) {
   size_t line = 1;
   for (size_t i = 0; i < at && i < file.size(); ++i) line += file[i] == '\n';
   return line;
+}
+
+// Whether the programs under test are another platform's, run through an
+// emulator (testing/run_elsewhere).
+bool elsewhere() {
+  const char* runner = std::getenv("TUTORS_RUNNER");
+  return runner != nullptr && *runner != '\0';
 }
 
 // The menu's loop: one problem of every tutor, then Q, as a pipe shows it.
@@ -175,6 +182,17 @@ const Form kForms[] = {
      }},
     {"script_xterm", [] { return script_xterm(pipe_form()); }},
     {"script_dumb", [] { return script_dumb(pipe_form()); }},
+    // Recorded from a shell: its prompt and the command before the first
+    // screen, and the prompt and exit after the last.
+    {"script_from_a_shell",
+     [] {
+       std::string text = script_xterm(pipe_form());
+       const size_t header_end = text.find('\n') + 1;
+       text.insert(header_end, "\x1b[01;32mana@lab\x1b[00m:~$ tutors\r\n");
+       text.insert(text.rfind("\r\nScript done"),
+                   "\r\n\x1b[01;32mana@lab\x1b[00m:~$ exit\r\nexit");
+       return text;
+     }},
     {"byte_order_mark", [] { return "\xef\xbb\xbf" + pipe_form(); }},
 };
 
@@ -358,13 +376,6 @@ TEST(CheckKey, KeyProblemsAreMatchedByTheirData) {
 
 // ---- The program, run as a teacher runs it ----------------------------------
 
-// Whether the programs under test are another platform's, run through an
-// emulator (testing/run_elsewhere).
-bool elsewhere() {
-  const char* runner = std::getenv("TUTORS_RUNNER");
-  return runner != nullptr && *runner != '\0';
-}
-
 struct Ran {
   int status;
   std::string out;
@@ -384,7 +395,11 @@ Ran run_check(const std::vector<std::string>& args) {
 
 TEST(CheckProgram, CsvOfTheKeysProblems) {
   const std::string key = write_file("key", kKey);
-  const std::string one = write_file("one", kProblemOne);
+  // A name with a comma and a quote (which Windows names cannot hold),
+  // quoted as RFC 4180 has it.
+  const std::string one =
+      write_file(elsewhere() ? "one, two" : "one, \"two\"", kProblemOne);
+  const std::string quoted = "\"" + replace_all(one, "\"", "\"\"") + "\"";
   const std::string empty = write_file("empty", "");
   const Ran run = run_check({"--csv", "--key", key, one, empty});
   EXPECT_EQ(run.status, 1);
@@ -408,11 +423,11 @@ TEST(CheckProgram, CsvOfTheKeysProblems) {
   const std::string more = shown_header.substr(header.size());
   const std::string empty_more(
       static_cast<size_t>(std::count(more.begin(), more.end(), ',')), ',');
-  EXPECT_EQ(run.out, header + more + "\r\n" + one +
+  EXPECT_EQ(run.out, header + more + "\r\n" + quoted +
                          ",genuine,qstar,1,1200,50,K,,,,3,,,,200,600,6,,,,,," +
-                         empty_more + "\r\n" + one +
+                         empty_more + "\r\n" + quoted +
                          ",genuine,buildbuy,,,,,,,,,,,,,,,,10000,5,8,3333,"
-                         "\"buy below, make above\"" +
+                         "make above it" +
                          empty_more + "\r\n" + empty +
                          ",unreadable: an empty file" + std::string(21, ',') +
                          empty_more + "\r\n");
@@ -639,18 +654,90 @@ TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
   const std::string recording = temp_path("recording");
   const std::string answers = write_file("answers", kKey);
   // Each answer waits for the program's question, so the terminal echoes
-  // it after the question, as a person types.
-  const std::string command =
-      "while IFS= read -r line; do sleep 0.25; printf '%s\\n' \"$line\"; done "
-      "<" +
-      answers + " | TERM=xterm-256color script -q -e -c '" +
-      testing_support::program_path("tutors") + "' " + recording +
-      " >/dev/null 2>&1";
+  // it after the question, as a person types: until the recording (flushed
+  // as it goes) has grown past the last answer's echo and then stood still
+  // for 0.2 s.
+  const std::string feeder = write_file("feeder.sh", R"(recording=$1
+size() { stat -c %s "$recording" 2>/dev/null || echo 0; }
+after=0
+while IFS= read -r line; do
+  last=-1
+  for _ in $(seq 50); do
+    sleep 0.1
+    now=$(size)
+    [ "$now" -gt "$after" ] && [ "$now" = "$last" ] && break
+    last=$now
+  done
+  after=$(($(size) + ${#line} + 2))
+  printf '%s\n' "$line"
+done
+)");
+  const std::string command = "sh " + feeder + " " + recording + " <" +
+                              answers +
+                              " | TERM=xterm-256color script -f -q -e -c '" +
+                              testing_support::program_path("tutors") + "' " +
+                              recording + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::vector<FileReport> reports = check_all({recording}, answers);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(check::status_words(reports[0]), "genuine") << reports[0].shown;
   EXPECT_EQ(reports[0].key_worked, (std::vector<size_t>{1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// Files edited at random, byte by byte, in every form: each gets a status,
+// never a crash or a hang (the sanitizer build runs this too).
+TEST(CheckForms, FilesEditedAtRandomGetAStatus) {
+  unsigned state = 12345;
+  const auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7fff;
+  };
+  const char bytes[] = {'\n', '\r', '\f', '\b', '\x1b', '[', '2',    'J',   '-',
+                        ' ',  '1',  'Y',  'Q',  '^',    'H', '\xc3', '\xa9'};
+  std::vector<std::string> paths;
+  for (const Form& form : kForms) {
+    for (int round = 0; round < 20; ++round) {
+      std::string text = form.make();
+      const int edits = 1 + static_cast<int>(next() % 8);
+      for (int e = 0; e < edits && !text.empty(); ++e) {
+        const size_t at = next() % text.size();
+        switch (next() % 3) {
+          case 0:
+            text[at] = bytes[next() % sizeof bytes];
+            break;
+          case 1:
+            text.erase(at, 1 + next() % 40);
+            break;
+          default:
+            text.insert(at, 1, bytes[next() % sizeof bytes]);
+        }
+      }
+      paths.push_back(write_file(
+          std::string(form.name) + "_" + std::to_string(round), text));
+    }
+  }
+  const std::vector<FileReport> reports = check_all(paths);
+  ASSERT_EQ(reports.size(), paths.size());
+  for (const FileReport& report : reports) {
+    const std::string status = check::status_words(report);
+    EXPECT_TRUE(status == "genuine" || status == "incomplete" ||
+                status.starts_with("differs at line ") ||
+                status.starts_with("unreadable: "))
+        << status;
+    // Every line of the report fits 80 columns, whatever the file held.
+    std::istringstream lines(check::report_text(report, true));
+    for (std::string line; std::getline(lines, line);) {
+      size_t columns = 0;
+      for (const char c : line) {
+        columns += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+      }
+      EXPECT_LE(columns, 80u) << line;
+    }
+  }
 }
 
 }  // namespace

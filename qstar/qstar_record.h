@@ -9,7 +9,7 @@ namespace qstar {
 inline constexpr check::Value kData[] = {
     {"demand", "demand", "Please enter the annual demand for the item:"},
     {"order_cost", "order cost", "Please enter the cost of placing an order:"},
-    {"k_or_c", "K or C", "to calculate the annual carrying cost:"},
+    {"k_or_c", "K/C", "to calculate the annual carrying cost:"},
     {"carrying_rate", "carrying rate",
      "Please enter the inventory carrying cost rate as a decimal"},
     {"unit_price", "unit price",
