@@ -655,23 +655,26 @@ TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
   const std::string answers = write_file("answers", kKey);
   // Each answer waits for the program's question, so the terminal echoes
   // it after the question, as a person types: until the recording (flushed
-  // as it goes) has grown past the last answer's echo and then stood still
-  // for 0.2 s.
-  const std::string feeder = write_file("feeder.sh", R"(recording=$1
+  // as it goes) has grown past the last answer's echo, ends inside a line
+  // (every question leaves the cursor after it) and has stood still for
+  // 0.1 s, so that a loaded machine cannot make an answer come early.
+  const std::string feeder = write_file("feeder.sh", R"sh(recording=$1
 size() { stat -c %s "$recording" 2>/dev/null || echo 0; }
+last_byte() { tail -c 1 "$recording" 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
 after=0
 while IFS= read -r line; do
   last=-1
-  for _ in $(seq 50); do
+  for _ in $(seq 100); do
     sleep 0.1
     now=$(size)
-    [ "$now" -gt "$after" ] && [ "$now" = "$last" ] && break
+    [ "$now" -gt "$after" ] && [ "$now" = "$last" ] &&
+      [ "$(last_byte)" != 0a ] && break
     last=$now
   done
   after=$(($(size) + ${#line} + 2))
   printf '%s\n' "$line"
 done
-)");
+)sh");
   const std::string command = "sh " + feeder + " " + recording + " <" +
                               answers +
                               " | TERM=xterm-256color script -f -q -e -c '" +
