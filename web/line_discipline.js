@@ -8,7 +8,8 @@
 // Where Linux is exact the page is the same: Enter (or Ctrl-J, and CR as
 // NL) ends a line; Backspace (DEL) erases a character, Ctrl-U the line,
 // Ctrl-W a word as Linux delimits one; Ctrl-R shows the line again on a
-// new line; Ctrl-V takes the next character as it is; Ctrl-D ends input
+// new line; Ctrl-V takes the next character as it is (the page has no key
+// for it: its Ctrl+V is the browser's paste); Ctrl-D ends input
 // at a line's start and hands over the line so far after text; Ctrl-C and
 // Ctrl-\ interrupt and Ctrl-Z suspends, each dropping what was typed;
 // Ctrl-S and Ctrl-Q (flow control) never reach the line; Ctrl-H is an
@@ -28,6 +29,16 @@
   const kMaxLineBytes = 4095;
   const kEsc = "\x1b";
   const encoder = new TextEncoder();
+
+  // Where the escape sequence that starts at text[i] (an ESC) ends: the
+  // index of its last character, a CSI's final byte or the one character
+  // after a lone ESC; -1 where the text ends before it does.
+  const sequenceEnd = (text, i) => {
+    if (text[i + 1] !== "[") return i + 1 < text.length ? i + 1 : -1;
+    let end = i + 2;
+    while (end < text.length && !(text[end] >= "@" && text[end] <= "~")) ++end;
+    return end < text.length ? end : -1;
+  };
 
   const utf8Length = (code) => (code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4);
 
@@ -169,22 +180,14 @@
       for (let i = 0; i < text.length; ++i) {
         const c = text[i];
         if (c === kEsc) {
-          if (i + 1 >= text.length) {
+          const end = sequenceEnd(text, i);
+          if (i + 1 < text.length) this.control();
+          if (end < 0) {
             this.pending = text.slice(i);
             return;
           }
-          this.control();
-          if (text[i + 1] !== "[") {
-            ++i; // a two-character escape: nothing the page writes moves
-            continue;
-          }
-          let end = i + 2;
-          while (end < text.length && !(text[end] >= "@" && text[end] <= "~")) ++end;
-          if (end >= text.length) {
-            this.pending = text.slice(i);
-            return;
-          }
-          this.csi(text.slice(i + 2, end).replace(/^[?>=!]/, ""), text[end]);
+          // A two-character escape: nothing the page writes moves.
+          if (text[i + 1] === "[") this.csi(text.slice(i + 2, end).replace(/^[?>=!]/, ""), text[end]);
           i = end;
           continue;
         }
@@ -458,12 +461,8 @@
       for (let i = 0; i < text.length; ++i) {
         const c = text[i];
         if (c === kEsc) {
-          let end = i + 1;
-          if (text[end] === "[") {
-            ++end;
-            while (end < text.length && !(text[end] >= "@" && text[end] <= "~")) ++end;
-          }
-          if (end >= text.length) {
+          const end = sequenceEnd(text, i);
+          if (end < 0) {
             this.pending = text.slice(i);
             break;
           }

@@ -156,9 +156,7 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
   if (typeof scope.importScripts === "function") {
     let program = null;
     const post = (message, transfer) => scope.postMessage(message, transfer || []);
-    scope.addEventListener("securitypolicyviolation", (event) => {
-      post({ type: "blocked", directive: event.effectiveDirective });
-    });
+    scope.addEventListener("securitypolicyviolation", () => post({ type: "blocked" }));
     scope.onmessage = ({ data }) => {
       if (data.type === "line") {
         program.resume(data.bytes);

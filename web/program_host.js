@@ -42,7 +42,6 @@
     // line typed before its question where the question is, waiting()
     // when a program asks for a line.
     constructor({ programs, launch, terminal }) {
-      this.programs = programs;
       this.home = programs.includes(kMenu) ? kMenu : programs[0];
       this.launch = launch;
       this.terminal = terminal;

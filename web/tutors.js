@@ -10,7 +10,7 @@
 // put nothing there (Enter, Backspace, Tab, Escape, the arrows, Ctrl with a
 // key) are taken from their key events. xterm.js only shows.
 //
-// The menu's first screen is in the page as it comes (its build rendered
+// The first screen is in the page as it comes (its build rendered
 // it); the rest loads after it. What is typed before the page is ready is
 // kept, and typed when the first program first asks.
 "use strict";
@@ -24,7 +24,6 @@
   const body = document.body;
   const view = document.getElementById("view");
   const screenBox = document.getElementById("screen");
-  const first = document.getElementById("first");
   const input = document.getElementById("input");
   const composition = document.getElementById("composition");
   const spoken = document.getElementById("spoken");
@@ -51,9 +50,6 @@
   const asked = new URLSearchParams(location.search).get("run");
   const known = asked === null || programs.includes(asked);
   const firstProgram = asked !== null && known ? asked : home;
-  // The first screen in the page is the menu's; for another program it
-  // would mislead.
-  if (firstProgram !== kMenu) first.textContent = "";
 
   const terminal = new Terminal({
     cols: kColumns,
@@ -255,9 +251,11 @@
   // The page is ready at the first program's first question (or at a
   // note, or when it has run a second without asking): what was typed
   // before goes in there.
+  let typeEarly = null; // set under Typing
   const ready = () => {
     if (body.classList.contains("ready")) return;
-    first.remove();
+    // The first screens the page came with (first.js showed one of them).
+    for (const screen of document.querySelectorAll(".first")) screen.remove();
     body.classList.replace("loading", "ready");
     // xterm.js draws its cursor once it has had the focus, which goes back
     // to the input element at once; it can take none before it shows.
@@ -266,7 +264,7 @@
       input.focus({ preventScroll: true });
     }
     fit();
-    sync();
+    typeEarly();
   };
   const host = new ProgramHost({
     programs,
@@ -292,23 +290,41 @@
   });
 
   // ---- Typing ----------------------------------------------------------------
-  let mirror = ""; // the line typed so far, as the page last put it there
+  // Every key goes through the one line discipline, in order, from the
+  // first. What is typed before the page is ready waits as the terminal's
+  // input, and is typed at the first question, where its echo belongs;
+  // meanwhile a line discipline of its own shows in the element what that
+  // will make of it.
+  let mirror = ""; // what the element holds, as the page last put it there
   let composing = false;
+  let early = ""; // typed before the page was ready, not yet typed
+  let preview = new LineDiscipline({ width: terminalWidth(terminal) });
+  let previewed = ""; // the lines it ended, as echoed
   const echo = (text) => terminal.write(text, follow);
   // Types `text`; the element then holds the line so far, and `held`.
   const type = (text, held = "") => {
-    for (const action of discipline.type(text)) {
-      if (action[0] === "echo") echo(action[1]);
-      else host.typed(action);
+    disarm();
+    if (preview !== null) {
+      early += text;
+      for (const [kind, detail] of preview.type(text)) {
+        if (kind === "line") previewed += detail.shown;
+        else if (kind === "signal") previewed += `${detail.shown}\n`;
+      }
+      mirror = previewed + preview.shown();
+    } else {
+      for (const action of discipline.type(text)) {
+        if (action[0] === "echo") echo(action[1]);
+        else host.typed(action);
+      }
+      mirror = discipline.text;
     }
-    mirror = discipline.text;
     if (input.value !== mirror + held) input.value = mirror + held;
     input.setSelectionRange(input.value.length, input.value.length);
   };
-  // What the browser put into the element since: what differs from the
-  // line typed so far is erased back to where they part, then typed.
+  // What the browser put into the element since: what differs from what
+  // the page put there is erased back to where they part, then typed.
   const sync = () => {
-    if (composing || !body.classList.contains("ready")) return;
+    if (composing) return;
     // The first half of a surrogate pair waits for its second (Firefox
     // puts them in one at a time).
     const last = input.value.charCodeAt(input.value.length - 1);
@@ -319,6 +335,15 @@
     while (same < now.length && same < was.length && now[same] === was[same]) ++same;
     const text = "\x7f".repeat(was.length - same) + now.slice(same).join("");
     if (text !== "") type(text, input.value.slice(whole.length));
+  };
+  // At the first question: what was typed meanwhile is typed there.
+  typeEarly = () => {
+    sync();
+    const held = composing ? input.value.slice(mirror.length) : "";
+    const text = early;
+    preview = null;
+    early = "";
+    type(text, held);
   };
   input.addEventListener("input", (event) => {
     if (event.isComposing) return;
@@ -383,12 +408,6 @@
     const text = keyText(event);
     if (text === null) return;
     event.preventDefault();
-    if (!body.classList.contains("ready")) {
-      // Kept in the element with the rest, until the page is ready.
-      if (text === "\x7f") input.setRangeText("", Math.max(0, input.selectionStart - 1), input.selectionEnd, "end");
-      else input.setRangeText(text === "\r" ? "\n" : text, input.selectionStart, input.selectionEnd, "end");
-      return;
-    }
     sync();
     type(text);
   });
@@ -409,12 +428,44 @@
   view.addEventListener("pointerup", () => {
     if (!terminal.hasSelection()) input.focus({ preventScroll: true });
   });
+
+  // The touch keys. Each first takes what an input method is still
+  // composing, as typed: the browser commits a composition when its
+  // element loses the focus, and the element's text is taken as it stands
+  // where it does not. Ctrl-D and Ctrl-C, which end a problem, are sent
+  // only by a second tap within a few seconds: the first arms the key and
+  // says so, on the key and to a screen reader, and anything else typed
+  // disarms it.
+  const kArmedFor = 4000; // milliseconds
+  let armed = null; // {button, timer}
+  function disarm() {
+    if (armed === null) return;
+    clearTimeout(armed.timer);
+    armed.button.classList.remove("armed");
+    armed = null;
+  }
+  const commit = () => {
+    if (!composing) return;
+    input.blur();
+    input.focus({ preventScroll: true });
+    composing = false;
+    composition.hidden = true;
+  };
+  globalThis.tutorsTyping = true; // the keys are this script's now (first.js)
   for (const button of keys.querySelectorAll("button")) {
     // Pressed, a key leaves the focus (and a phone's keyboard) where it is.
     button.addEventListener("pointerdown", (event) => event.preventDefault());
     button.addEventListener("click", () => {
+      commit();
       sync();
-      type(button.dataset.key);
+      if (button.dataset.confirm !== undefined && armed?.button !== button) {
+        disarm();
+        button.classList.add("armed");
+        armed = { button, timer: setTimeout(disarm, kArmedFor) };
+        spoken.textContent = button.dataset.confirm;
+      } else {
+        type(button.dataset.key);
+      }
       input.focus({ preventScroll: true });
     });
   }
@@ -477,13 +528,26 @@
 
   // ---- Start -----------------------------------------------------------------
   fit();
+  sync(); // what was typed before this script ran
   if (home === undefined) {
     ready();
     note("The page holds no programs.");
   } else if (!known) {
-    // The name as typed into the address, which may not control the terminal.
+    // The name as typed into the address, which may not control the
+    // terminal nor write the page's text: quoted, as the echo shows
+    // control characters (a Tab too), and no longer than a line's part.
+    const kNameShown = 40; // characters, as shown
+    let name = "";
+    for (const c of asked) {
+      const part = c === "\t" ? "^I" : visibleText(c);
+      if ([...name].length + [...part].length > kNameShown) {
+        name += "...";
+        break;
+      }
+      name += part;
+    }
     ready();
-    host.end(`There is no tutor called ${visibleText(asked)}.\r\nPress Enter to start the menu.`);
+    host.end(`There is no tutor called "${name}".\r\nPress Enter to start the menu.`);
   } else {
     host.start(firstProgram);
   }

@@ -234,7 +234,7 @@ for (const name of programs) {
               `   goal: at most 20 gzipped ${met(gzipped <= 20 * 1024)};` +
               ` as JavaScript ${kib(script.raw)} ${kib(script.gzipped)}`);
 }
-const common = ["index.html", "xterm.css", "xterm.js", "line_discipline.js", "program.js",
+const common = ["index.html", "first.js", "xterm.css", "xterm.js", "line_discipline.js", "program.js",
                 "program_host.js", "tutors.js", "pictures.js"];
 const whole = sizes(pageFolder, [...common, ...programs.map((name) => `${name}.wasm.js`)]);
 console.log(`whole page        ${kib(whole.raw).padStart(7)} ${kib(whole.gzipped).padStart(7)}` +

@@ -96,3 +96,45 @@ test("the menu, both tutors and the menu again, each character inserted with no 
   await waitForLine(page, "The menu has ended. Press Enter to start it again.");
   await page.close();
 });
+
+// A touch key while a word is still being composed: the key takes it
+// first, as typed (issue: the touch Enter sent the line without it).
+const tapKey = (page, label) => page.evaluate((text) => {
+  for (const button of document.querySelectorAll("#keys button")) if (button.textContent === text) button.click();
+}, label);
+for (const [key, answerWith] of [
+  ["Enter", async (page, client, answer) => {
+    await client.send("Input.imeSetComposition", { text: answer, selectionStart: answer.length, selectionEnd: answer.length });
+    await tapKey(page, "Enter");
+  }],
+  // Its first part handed over by Ctrl-D (two taps), the rest by Enter.
+  ["Ctrl-D", async (page, client, answer) => {
+    const head = answer.slice(0, 2);
+    await client.send("Input.imeSetComposition", { text: head, selectionStart: head.length, selectionEnd: head.length });
+    await tapKey(page, "Ctrl-D");
+    await tapKey(page, "Ctrl-D");
+    await client.send("Input.insertText", { text: `${answer.slice(head.length)}\n` });
+  }],
+]) {
+  test(`the touch ${key} first takes what is being composed`, { skip: !cdp && "CDP is Chromium's" }, async () => {
+    const page = await open(shared.browser, `${shared.server.url}?run=buildbuy`, {
+      viewport: { width: 390, height: 844, isMobile: true, hasTouch: true },
+    });
+    const client = await page.createCDPSession();
+    const walk = screens.buildbuy;
+    // The fixed cost asked again, after the walk's refused answer.
+    for (const step of walk.slice(0, 2)) {
+      await waitForScreen(page, step.screen, step.cursor);
+      await client.send("Input.insertText", { text: `${step.answer}\n` });
+    }
+    await waitForScreen(page, walk[2].screen, walk[2].cursor);
+    await answerWith(page, client, walk[2].answer);
+    await waitForScreen(page, walk[3].screen, walk[3].cursor);
+    assert.equal(await page.$eval("#composition", (shown) => shown.hidden), true);
+    // Nothing of the word is typed again afterwards.
+    await client.send("Input.insertText", { text: `${walk[3].answer}\n` });
+    await waitForScreen(page, walk[4].screen, walk[4].cursor);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}

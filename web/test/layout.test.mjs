@@ -88,8 +88,11 @@ test("on a touch screen, keys give Enter, Ctrl-D and Ctrl-C", async () => {
   }, label);
   await press("Enter");
   await waitForScreen(page, screens.qstar[1].screen, screens.qstar[1].cursor);
+  // Ctrl-C and Ctrl-D are sent by a second tap (page.test.mjs has more).
+  await press("Ctrl-C");
   await press("Ctrl-C");
   await waitForScreen(page, screens.menu[0].screen, screens.menu[0].cursor);
+  await press("Ctrl-D");
   await press("Ctrl-D");
   await waitForLine(page, "The menu has ended. Press Enter to start it again.");
   // The input element kept the focus throughout.

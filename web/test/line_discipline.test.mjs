@@ -230,3 +230,21 @@ test("transcript: format controls and line separators typed into answers are wri
   assert.equal(shown.saved, "a\\xe2\\x80\\xa8b\n");
   assert.equal(shown.saved.split(/\r\n|[\n\r\u2028\u2029\u0085]/).length, 2);
 });
+
+test("the echo follows the programs' escape sequences cut between two writes at any point, as the terminal does", async () => {
+  // A cleared screen, a reversed note, moves by every form the page's
+  // cursor takes, and an escape of two characters.
+  const output = "\x1b[H\x1b[2JMenu\r\n\x1b[7mnote\x1b[0m\x1b[3;10H\x1b=\x1b[2C\x1b[1A? ";
+  for (let cut = 0; cut <= output.length; ++cut) {
+    const shown = headlessTerminal();
+    const discipline = new LineDiscipline({ width: shown.width });
+    for (const part of [output.slice(0, cut), output.slice(cut)]) {
+      discipline.wrote(part);
+      await shown.write(part);
+    }
+    // What is typed, and erased, lands where the terminal's cursor is.
+    for (const [kind, text] of discipline.type("ab\x7f")) if (kind === "echo") await shown.write(text);
+    const { lines, cursor } = shown.screen();
+    assert.deepEqual([lines.slice(0, 3), cursor], [["Menu", "note       ? a", ""], [14, 1]], `cut at ${cut}`);
+  }
+});

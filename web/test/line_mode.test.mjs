@@ -35,7 +35,9 @@ for (const letter of "dhruvw") keys[`C-${letter}`] = (page) => control(page, let
 const x = (count) => "x".repeat(count);
 const times = (count, key) => Array(count).fill(key);
 
-// Each row: its name, then literal text and key names in turn.
+// Each row: its name, then literal text and key names in turn. (Ctrl-V is
+// not among them: on the page Ctrl+V is the browser's paste, which
+// page.test.mjs tests.)
 const rows = [
   ["Ctrl-W after 1.5 leaves 1.", "1.5", "C-w", "Enter"],
   ["Ctrl-W erases a word, then the blank and the word before it", "12 ab", "C-w", "C-w", "7", "Enter"],
@@ -50,7 +52,6 @@ const rows = [
   ["a Tab erased by Ctrl-U", "ab", "Tab", "c", "C-u"],
   ["Escape echoes ^[ and is erased whole", "Escape", "x", "BSpace", "BSpace", "7", "Enter"],
   ["an arrow key is its escape sequence in caret form", "12", "Left", "Enter"],
-  ["Ctrl-V takes Ctrl-C as it is", "C-v", "C-c", "Enter"],
   ["Ctrl-R shows the line again", "12", "C-r", "3"],
   ["Ctrl-D after text hands over the line so far", "ab", "C-d", "c", "Enter"],
   ["Enter alone", "Enter"],
@@ -89,6 +90,13 @@ function nativeScreens(row) {
     tmux("kill-server");
   }
 }
+
+// A key's name the table does not have would be typed as its letters.
+test("every key named in a row is a key of the table", () => {
+  for (const [name, ...row] of rows) {
+    for (const item of row) assert.ok(item in keys || !/^([A-Z]-.|[A-Z][A-Za-z]+)$/.test(item), `${name}: ${item}`);
+  }
+});
 
 for (const [name, ...row] of rows) {
   test(`as on Linux: ${name}`, async () => {

@@ -1,9 +1,10 @@
 // The page in a real browser: every screen before every answer, as the
 // programs' terminal tests expect it of an 80x24 terminal, the menu's loop,
 // ?run=, the line editing, type-ahead and paste, Ctrl-D and Ctrl-C, what
-// the page says when a program fails, the first screen before any script,
-// "Save session", what a screen reader is told, and a session from
-// file://.
+// the page says when a program fails, the first screen before any script
+// (?run='s too), keys and touch keys before the page is ready, the touch
+// keys' size and their second tap, "Save session", what a screen reader
+// is told, and a session from file://.
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json \
 //   [TUTORS_BROWSER=firefox] [TUTORS_SCREENSHOTS=FOLDER] \
@@ -13,11 +14,11 @@ import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { test } from "node:test";
+import { after, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import process from "node:process";
 import {
-  browserAndServer, control, expectedScreens, open, pageFolder, screen, serve,
+  browserAndServer, browserName, control, expectedScreens, open, pageFolder, screen, serve,
   show, typeLine, waitForLine, waitForScreen,
 } from "./browser.mjs";
 
@@ -89,15 +90,26 @@ for (const [name, where, url] of [
   });
 }
 
-test("?run= with a name the page does not have says so, shown harmless, and Enter starts the menu", async () => {
-  const page = await open(shared.browser, `${shared.server.url}?run=${encodeURIComponent("qstar\x1b[2J")}`);
-  const shown = await waitForLine(page, "There is no tutor called qstar^[[2J.");
-  assert.equal(shown.lines[shown.lines.indexOf("There is no tutor called qstar^[[2J.") + 1],
-               "Press Enter to start the menu.");
-  await typeLine(page, "");
-  await menuShown(page);
-  await noErrors(page);
-});
+// A name the page does not have: quoted, its control characters in caret
+// form, and at most 40 characters of it, so that a crafted link cannot
+// write the page's text nor push the page's own off the screen.
+for (const [what, name, said] of [
+  ["an escape sequence", "qstar\x1b[2J", '"qstar^[[2J"'],
+  ["a long one", "a".repeat(300), `"${"a".repeat(40)}..."`],
+  ["one padded with blanks to a text of its own", `qstar${" ".repeat(200)}Your session has ended: sign in again`,
+   `"qstar${" ".repeat(35)}..."`],
+  ["one with line ends and Tabs", "x\r\n\tsign in", '"x^M^J^Isign in"'],
+  ["an empty one", "", '""'],
+]) {
+  test(`?run= with ${what} the page does not have says so, bounded and quoted, and Enter starts the menu`, async () => {
+    const page = await open(shared.browser, `${shared.server.url}?run=${encodeURIComponent(name)}`);
+    const message = `There is no tutor called ${said}.`;
+    await waitForScreen(page, [message, "Press Enter to start the menu.", ...Array(22).fill("")], [0, 2]);
+    await typeLine(page, "");
+    await menuShown(page);
+    await noErrors(page);
+  });
+}
 
 test("Backspace, Ctrl-U and Ctrl-W edit the line; Tab moves to a tab stop; control characters echo in caret form", async () => {
   const page = await open(shared.browser, shared.server.url);
@@ -294,12 +306,20 @@ test("a program that never ends leaves the page responsive, and Ctrl-C ends it",
 });
 
 test("the menu's first screen comes in the page itself, drawn by the menu, and a choice typed at once is kept", async () => {
-  // The page's own file holds the screen.
+  // The page's own file holds each program's first screen, the menu's
+  // the page's own, each as the program draws it.
   const html = readFileSync(join(pageFolder, "index.html"), "utf8");
-  const pre = html.match(/<pre id="first"[^>]*>([^<]*)<\/pre>/)[1];
-  const unescaped = pre.replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&");
-  const menu = screens.menu[0];
-  assert.deepEqual(unescaped.split("\n"), menu.screen.slice(0, menu.cursor[1] + 1));
+  const programs = html.match(/<meta name="tutors-programs" content="([^"]*)">/)[1].split(" ");
+  const held = [...html.matchAll(/<pre (id="first" )?class="first" data-program="(\w+)" data-cursor="(\d+) (\d+)"[^>]*>([^<]*)<\/pre>/g)];
+  assert.deepEqual(held.map((match) => match[2]), programs);
+  assert.deepEqual(held.filter((match) => match[1]).map((match) => match[2]), ["tutors"]);
+  for (const [, , name, column, row, pre] of held) {
+    // A line end right after <pre> is no part of its text.
+    const unescaped = pre.replace(/^\n/, "").replace(/&lt;/g, "<").replace(/&gt;/g, ">").replace(/&amp;/g, "&");
+    const first = (name === "tutors" ? screens.menu : screens[name])[0];
+    assert.deepEqual(unescaped.split("\n"), first.screen.slice(0, first.cursor[1] + 1), name);
+    assert.deepEqual([Number(column), Number(row)], first.cursor, name);
+  }
   // Over a slow network the scripts come late; the screen is there
   // before them, and what is typed meanwhile is kept.
   const slow = await serve(pageFolder, { delay: (name) => (name.endsWith(".js") ? 1500 : 0) });
@@ -317,6 +337,209 @@ test("the menu's first screen comes in the page itself, drawn by the menu, and a
   await waitForScreen(page, screens.loop[1].screen, screens.loop[1].cursor);
   assert.match(await page.evaluate(() => window.tutorsTranscript()), /to quit: 1\n\n\n +Inventory Analysis\n/);
   slow.close();
+  await noErrors(page);
+});
+
+// The scripts come late (all but the page itself held back 1.5 s): the
+// page as it is before them, at `url` (of `server`), in a window of
+// `viewport`; `navigation` is its load.
+async function beforeTheScripts(url, viewport = { width: 1024, height: 768 }) {
+  const page = await shared.browser.newPage();
+  page.errors = [];
+  page.on("pageerror", (error) => page.errors.push(String(error)));
+  await page.setViewport(viewport);
+  page.navigation = page.goto(url);
+  await page.waitForFunction(() => document.getElementById("input") !== null &&
+                                   document.querySelector("noscript") !== null);
+  return page;
+}
+// The first screens that show, by program, and their text.
+const firstShown = (page) => page.evaluate(() => [...document.querySelectorAll(".first")]
+  .filter((pre) => pre.checkVisibility()).map((pre) => [pre.dataset.program, pre.textContent]));
+
+for (const [name, shows] of [...screens.tutors.map((tutor) => [tutor, tutor]), ["nothing", null]]) {
+  test(`?run=${name} before the scripts shows ${shows ? "that tutor's first screen, and keys typed meanwhile go to it" : "no screen"}`, async () => {
+    const slow = await serve(pageFolder, { delay: (file) => (file.endsWith(".js") ? 1500 : 0) });
+    try {
+      const page = await beforeTheScripts(`${slow.url}?run=${name}`);
+      assert.equal(await page.evaluate(() => typeof window.Terminal), "undefined", "the scripts came at once");
+      const text = await page.evaluate(() => document.body.innerText);
+      assert.ok(!text.includes("Q to quit"), `the menu's question shows:\n${text}`);
+      if (shows) {
+        const first = screens[name][0];
+        assert.deepEqual(await firstShown(page), [[name, first.screen.slice(0, first.cursor[1] + 1).join("\n")]]);
+        assert.equal(await page.evaluate(() => document.body.classList.contains("asking")), true);
+        // Its first answer, typed ahead, is its.
+        await typeLine(page, first.answer);
+        await page.navigation;
+        await waitForScreen(page, screens[name][1].screen, screens[name][1].cursor);
+      } else {
+        assert.deepEqual(await firstShown(page), []);
+        assert.equal(await page.evaluate(() => document.body.classList.contains("asking")), false);
+        await page.navigation;
+        await waitForLine(page, 'There is no tutor called "nothing".');
+      }
+      await noErrors(page);
+    } finally {
+      slow.close();
+    }
+  });
+}
+
+// The touch keys: tapped as a finger taps where the browser can stand for
+// a touch screen (Chromium), else clicked.
+const touch = browserName === "chromium";
+const phone = { width: 390, height: 844, isMobile: touch, hasTouch: touch };
+async function tapKey(page, label) {
+  const button = await page.evaluateHandle((text) => [...document.querySelectorAll("#keys button")]
+    .find((key) => key.textContent === text), label);
+  if (touch) await button.tap();
+  else await button.evaluate((key) => key.click());
+  await button.dispose();
+}
+
+// Before the page is ready: before its scripts have come, and after, while
+// the first program has not yet asked (its Worker's script held back).
+const early = {
+  "before the scripts": (url) => beforeTheScripts(url, phone),
+  "before the menu asks": async (url) => {
+    let workers = 0;
+    const slow = await serve(pageFolder, { delay: (file) => (file === "program.js" && ++workers > 1 ? 2000 : 0) });
+    const page = await shared.browser.newPage();
+    page.errors = [];
+    page.on("pageerror", (error) => page.errors.push(String(error)));
+    page.on("close", () => slow.close());
+    after(() => slow.close());
+    await page.setViewport(phone);
+    page.navigation = page.goto(slow.url + url.replace(/^.*\//, ""));
+    await page.waitForFunction(() => window.terminal !== undefined && document.body.classList.contains("loading"));
+    return page;
+  },
+};
+const loop = screens.loop;
+for (const [when, opened] of Object.entries(early)) {
+  for (const [what, keys, expected] of [
+    ["the touch Enter is typed after the keys before it", async (page) => {
+      await page.keyboard.type("2");
+      await tapKey(page, "Enter");
+    }, screens.buildbuy[0]],
+    ...(when === "before the scripts" ? [] : [
+      ["Backspace erases a character outside the BMP whole", async (page) => {
+        await page.keyboard.type("𝟒");
+        await page.keyboard.press("Backspace");
+        await typeLine(page, "2");
+      }, screens.buildbuy[0]],
+      ["Backspace with a selection erases the line's last character, as at a question", async (page) => {
+        await page.keyboard.type("12");
+        await page.evaluate(() => document.getElementById("input").select());
+        await page.keyboard.press("Backspace");
+        await typeLine(page, "");
+      }, loop[1]],
+    ]),
+  ]) {
+    test(`${when}: ${what}`, async () => {
+      const slowServer = await serve(pageFolder, { delay: (file) => (file.endsWith(".js") ? 1500 : 0) });
+      try {
+        const page = await opened(slowServer.url);
+        assert.equal(await page.evaluate(() => document.body.classList.contains("loading")), true, "the page was ready");
+        await keys(page);
+        await page.navigation;
+        await waitForScreen(page, expected.screen, expected.cursor);
+        await noErrors(page);
+      } finally {
+        slowServer.close();
+      }
+    });
+  }
+}
+
+test("every button is a finger's size, 44x44 or more, with 8 px or more between any two; every link 24x24 or more", async () => {
+  for (const [url, viewport] of [[shared.server.url, phone], [shared.server.url, { width: 1024, height: 768 }]]) {
+    const page = await open(shared.browser, url, { viewport });
+    await menuShown(page);
+    const { buttons, links } = await page.evaluate(() => {
+      const box = (element) => {
+        const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
+        return { name: element.textContent, left, top, right, bottom, width, height };
+      };
+      const shown = (selector) => [...document.querySelectorAll(selector)]
+        .filter((element) => element.checkVisibility()).map(box);
+      return { buttons: shown("button"), links: shown("a[href]") };
+    });
+    assert.ok(buttons.length >= (touch && viewport === phone ? 4 : 1), JSON.stringify(buttons));
+    for (const button of buttons) assert.ok(button.width >= 44 && button.height >= 44, JSON.stringify(button));
+    for (const link of links) assert.ok(link.width >= 24 && link.height >= 24, JSON.stringify(link));
+    for (const [i, a] of buttons.entries()) {
+      for (const b of buttons.slice(i + 1)) {
+        const apart = Math.max(b.left - a.right, a.left - b.right, b.top - a.bottom, a.top - b.bottom);
+        assert.ok(apart >= 8 - 0.01, `${a.name} and ${b.name} ${apart} px apart`);
+      }
+    }
+    await noErrors(page);
+  }
+});
+
+test("a single tap on the touch Ctrl-D or Ctrl-C leaves the problem going; a second tap within a few seconds sends it", async () => {
+  const page = await open(shared.browser, `${shared.server.url}?run=qstar`, { viewport: phone });
+  await answerAll(page, screens.qstar.slice(0, 4));
+  const demand = screens.qstar[4]; // the annual demand, asked again
+  await waitForScreen(page, demand.screen, demand.cursor);
+  const armed = () => page.evaluate(() => [...document.querySelectorAll("#keys button.armed")]
+    .map((key) => key.textContent));
+  const stillAsks = async () => {
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await waitForScreen(page, demand.screen, demand.cursor);
+  };
+  await tapKey(page, "Ctrl-D");
+  await stillAsks();
+  assert.deepEqual(await armed(), ["Ctrl-D"]);
+  assert.equal(await page.evaluate(() => document.getElementById("spoken").textContent), "Tap Ctrl-D again to send it.");
+  // Another key disarms it, and is armed in its place.
+  await tapKey(page, "Ctrl-C");
+  await stillAsks();
+  assert.deepEqual(await armed(), ["Ctrl-C"]);
+  // Typing disarms it too.
+  await page.keyboard.type("4");
+  assert.deepEqual(await armed(), []);
+  await page.keyboard.press("Backspace");
+  // A tap a while after the first is a first tap again.
+  await tapKey(page, "Ctrl-D");
+  await new Promise((resolve) => setTimeout(resolve, 4500));
+  assert.deepEqual(await armed(), []);
+  await tapKey(page, "Ctrl-D");
+  await stillAsks();
+  // Two taps: the end of input ends the tutor, and the menu comes back.
+  await tapKey(page, "Ctrl-D");
+  await menuShown(page);
+  // At the menu, two taps of Ctrl-C end it.
+  await tapKey(page, "Ctrl-C");
+  await menuShown(page);
+  await tapKey(page, "Ctrl-C");
+  await waitForLine(page, kMenuEnded);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "input");
+  await noErrors(page);
+});
+
+test("Ctrl+V is the browser's paste, and Ctrl+C after it is the interrupt, not a character taken as it is", async () => {
+  const page = await open(shared.browser, shared.server.url);
+  await menuShown(page);
+  // "7" on the clipboard, copied with the keys.
+  await page.evaluate(() => {
+    const area = document.createElement("textarea");
+    area.id = "clip";
+    area.value = "7";
+    document.body.append(area);
+    area.select();
+  });
+  await control(page, "c");
+  await page.evaluate(() => {
+    document.getElementById("clip").remove();
+    document.getElementById("input").focus();
+  });
+  await control(page, "v");
+  await control(page, "c");
+  const ended = await waitForLine(page, kMenuEnded);
+  assert.ok(ended.lines.includes("Please enter the number of a tutor, or Q to quit: 7^C"), show(ended.lines));
   await noErrors(page);
 });
 

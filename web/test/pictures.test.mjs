@@ -120,7 +120,9 @@ test("the pictures show where the site's policy allows no WebAssembly (the progr
       if (i < 13) await typeLine(page, steps[i].answer);
     }
     await waitForPicture(page, kUsage);
-    assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*WebAssembly/.test(error)), []);
+    // Firefox reports the page's probe and its first screen's script in
+    // the page as errors of the page's (policy.test.mjs).
+    assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*(WebAssembly|inline script)/.test(error)), []);
     await page.close();
   } finally {
     site.close();

@@ -31,13 +31,38 @@ test("under script-src 'self' the whole session runs, each program as plain Java
       await typeLine(page, step.answer);
     }
     await waitForLine(page, "The menu has ended. Press Enter to start it again.");
-    // Firefox reports the page's own probe, the one compile it tries, as
-    // an error of the page's.
-    assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*WebAssembly/.test(error)), []);
+    // Firefox reports the page's own probe, the one compile it tries, and
+    // the first screen's script in the page (first.js comes as a file
+    // instead) as errors of the page's.
+    assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*(WebAssembly|inline script)/.test(error)), []);
     for (const name of ["tutors", ...screens.tutors]) {
       assert.ok(site.requested.includes(`${name}.asm.js`), `${name} ran not as JavaScript`);
     }
     await page.close();
+  } finally {
+    site.close();
+  }
+});
+
+test("under script-src 'self' the first screen shows before the page's other scripts, the ?run= one too", async () => {
+  const site = await serve(pageFolder, {
+    headers: { "Content-Security-Policy": "script-src 'self'" },
+    delay: (name) => (name.endsWith(".js") && name !== "first.js" ? 3000 : 0),
+  });
+  try {
+    for (const [run, name, first] of [["", "tutors", screens.menu[0]], ["?run=buildbuy", "buildbuy", screens.buildbuy[0]]]) {
+      // A context of its own: nothing cached from the one before.
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const navigation = page.goto(site.url + run);
+      await page.waitForFunction(() => [...document.querySelectorAll(".first")].some((pre) => !pre.hidden));
+      const shown = await page.evaluate(() => [...document.querySelectorAll(".first")]
+        .filter((pre) => !pre.hidden).map((pre) => [pre.dataset.program, pre.textContent]));
+      assert.equal(await page.evaluate(() => typeof window.Terminal), "undefined", `the scripts came at once: ${name} ${JSON.stringify(site.requested)}`);
+      assert.deepEqual(shown, [[name, first.screen.slice(0, first.cursor[1] + 1).join("\n")]]);
+      await navigation;
+      await context.close();
+    }
   } finally {
     site.close();
   }
