@@ -10,6 +10,17 @@
 // what is typed meanwhile); Ctrl-D and Ctrl-C, which a keyboard's field
 // does not take either, wait for tutors.js.
 "use strict";
+// Over http(s) the first program's module is fetched from the start, as
+// its file (tutors.js compiles its bytes); from file://, where a page
+// fetches nothing, tutors.js loads its script instead.
+if (globalThis.tutorsFetched === undefined && /^https?:$/.test(location.protocol)) {
+  const run = new URLSearchParams(location.search).get("run");
+  const programs = (document.querySelector('meta[name="tutors-programs"]')?.content || "").split(" ");
+  const name = programs.includes(run) ? run : "tutors";
+  globalThis.tutorsFetched = { [name]: fetch(`${name}.wasm`) };
+  // A fetch that fails is tutors.js's to handle, when it takes it.
+  globalThis.tutorsFetched[name].catch(() => {});
+}
 globalThis.tutorsFirstScreen = () => {
   if (globalThis.tutorsFirst || document.getElementById("input") === null) return;
   globalThis.tutorsFirst = true;

@@ -168,16 +168,28 @@
       return false;
     }
   })();
-  // A blocked script or Worker is reported before the Worker's error.
+  // A blocked script or Worker is reported before the Worker's error; a
+  // blocked fetch of a module is not: its script is loaded instead.
   let policyBlocks = false;
   document.addEventListener("securitypolicyviolation", (event) => {
-    if (event.blockedURI !== "wasm-eval") policyBlocks = true;
+    if (event.blockedURI !== "wasm-eval" && event.effectiveDirective !== "connect-src") policyBlocks = true;
   });
 
-  // Each module's script (NAME.wasm.js, its bytes in base64) is loaded
-  // once, as a script element, which file:// allows, and compiled once.
+  // Each module's bytes are loaded once and compiled once. Over http(s)
+  // they come as the file NAME.wasm (first.js fetches the first program's
+  // first thing), compiled from the bytes, so that any server's type for
+  // it does; from file://, where a page fetches nothing, or where the fetch
+  // fails (a policy without connect-src 'self', a server that refuses
+  // .wasm), they come as the script NAME.wasm.js, in base64.
   const modules = {};
-  const loaded = (name) => new Promise((resolve, reject) => {
+  const bytes = {};
+  const bytesOf = (text) => {
+    const binary = atob(text);
+    const made = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) made[i] = binary.charCodeAt(i);
+    return made;
+  };
+  const scripted = (name) => new Promise((resolve, reject) => {
     const have = () => globalThis.tutorsModules && globalThis.tutorsModules[name];
     if (have()) return resolve(have());
     const script = document.createElement("script");
@@ -185,15 +197,27 @@
     script.onload = () => (have() ? resolve(have()) : reject(new Error(`${script.src} holds no module`)));
     script.onerror = () => reject(new Error(`${script.src} could not be loaded`));
     document.head.append(script);
-  });
-  const bytesOf = (text) => {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
+  }).then(bytesOf);
+  const fetched = async (name) => {
+    // The first program's fetch, first.js started.
+    const early = globalThis.tutorsFetched && globalThis.tutorsFetched[name];
+    if (early) delete globalThis.tutorsFetched[name];
+    const response = await (early || fetch(`${name}.wasm`));
+    if (!response.ok) throw new Error(`${name}.wasm: ${response.status}`);
+    const made = new Uint8Array(await response.arrayBuffer());
+    // A server's page in its place (an error, a login) is no module.
+    if (made.length < 8 || made[0] !== 0 || made[1] !== 0x61 || made[2] !== 0x73 || made[3] !== 0x6d) {
+      throw new Error(`${name}.wasm is no module`);
+    }
+    return made;
+  };
+  const fetches = location.protocol === "http:" || location.protocol === "https:";
+  const loaded = (name) => {
+    if (!bytes[name]) bytes[name] = fetches ? fetched(name).catch(() => scripted(name)) : scripted(name);
+    return bytes[name];
   };
   const compiled = (name) => {
-    if (!modules[name]) modules[name] = loaded(name).then((text) => WebAssembly.compile(bytesOf(text)));
+    if (!modules[name]) modules[name] = loaded(name).then((made) => WebAssembly.compile(made));
     return modules[name];
   };
 
@@ -235,7 +259,7 @@
       // A module compiled ahead goes as it is; one not yet compiled (the
       // first program's) goes as its bytes, which the Worker compiles
       // while the page sets up.
-      const module = modules[name] || loaded(name).then(bytesOf);
+      const module = modules[name] || loaded(name);
       module.then(
         (made) => worker.postMessage({ type: "start", name, module: made, programs }),
         (error) => events.fail("load", String(error)));

@@ -223,11 +223,10 @@ const sizes = (folder, files) => {
 };
 const met = (yes) => (yes ? "(met)" : "(MISSED)");
 console.log("== sizes (KiB, raw and gzip -9)");
-const programs = readdirSync(pageFolder).filter((file) => file.endsWith(".wasm.js"))
-  .map((file) => file.slice(0, -".wasm.js".length)).sort();
+const programs = readdirSync(pageFolder).filter((file) => file.endsWith(".wasm"))
+  .map((file) => file.slice(0, -".wasm".length)).sort();
 for (const name of programs) {
-  const text = readFileSync(join(pageFolder, `${name}.wasm.js`), "utf8").match(/"([A-Za-z0-9+/=]{16,})"/)[1];
-  const bytes = Buffer.from(text, "base64");
+  const bytes = readFileSync(join(pageFolder, `${name}.wasm`));
   const gzipped = gzipSync(bytes, { level: 9 }).length;
   const script = sizes(pageFolder, [`${name}.asm.js`]);
   console.log(`module ${name.padEnd(10)} ${kib(bytes.length).padStart(7)} ${kib(gzipped).padStart(7)}` +
@@ -236,12 +235,17 @@ for (const name of programs) {
 }
 const common = ["index.html", "first.js", "xterm.css", "xterm.js", "line_discipline.js", "program.js",
                 "program_host.js", "tutors.js", "pictures.js"];
-const whole = sizes(pageFolder, [...common, ...programs.map((name) => `${name}.wasm.js`)]);
+// Over http(s) the page fetches each module as its file; from file://
+// (or where a policy allows no fetch) it loads each one's script.
+const whole = sizes(pageFolder, [...common, ...programs.map((name) => `${name}.wasm`)]);
 console.log(`whole page        ${kib(whole.raw).padStart(7)} ${kib(whole.gzipped).padStart(7)}` +
             `   goal: at most 200 gzipped ${met(whole.gzipped <= 200 * 1024)}`);
+const scripted = sizes(pageFolder, [...common, ...programs.map((name) => `${name}.wasm.js`)]);
+console.log(`from file://      ${kib(scripted.raw).padStart(7)} ${kib(scripted.gzipped).padStart(7)}` +
+            "   (each module in base64 in a script)");
 // Under a policy that allows no WebAssembly the menu's module comes as
-// the page's file says, unused, and each program as JavaScript besides.
-const policed = sizes(pageFolder, [...common, "tutors.wasm.js", ...programs.map((name) => `${name}.asm.js`)]);
+// first.js fetches it, unused, and each program as JavaScript besides.
+const policed = sizes(pageFolder, [...common, "tutors.wasm", ...programs.map((name) => `${name}.asm.js`)]);
 console.log(`under script-src 'self' ${kib(policed.raw).padStart(7)} ${kib(policed.gzipped).padStart(7)}` +
             "   (each program as JavaScript)");
 const first = sizes(pageFolder, ["index.html"]);

@@ -8,6 +8,9 @@
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/policy.test.mjs
 import assert from "node:assert/strict";
+import { cpSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
 import { expectedScreens, launch, open, pageFolder, screen, serve, show, typeLine, waitForLine, waitForScreen } from "./browser.mjs";
 
@@ -83,6 +86,72 @@ test("under a policy that allows no Worker the page says so once, and stays so",
     assert.equal(shown.lines.filter((line) => line === kBlocked).length, 1, show(shown.lines));
     assert.ok(!shown.lines.some((line) => / stopped| could not start|has ended/.test(line)), show(shown.lines));
     await page.close();
+  } finally {
+    site.close();
+  }
+});
+
+// Over http(s) each module comes as its file, NAME.wasm; where the fetch
+// fails (a policy without connect-src, a server without the files) as its
+// script, NAME.wasm.js; the session is the same either way.
+const withoutWasm = () => {
+  const folder = mkdtempSync(join(tmpdir(), "tutors-page-"));
+  cpSync(pageFolder, folder, { recursive: true, filter: (file) => !file.endsWith(".wasm") });
+  return folder;
+};
+// `asked`: whether the browser asks the server for NAME.wasm at all.
+for (const [what, folder, headers, asked, fetched] of [
+  ["with no policy", () => pageFolder, {}, true, true],
+  ["under connect-src 'none'", () => pageFolder, { "Content-Security-Policy": "connect-src 'none'" }, false, false],
+  ["from a server without the .wasm files", withoutWasm, {}, true, false],
+]) {
+  test(`${what} the page loads each module as ${fetched ? "its file" : "its script"}, and the whole session runs`, async () => {
+    const served = folder();
+    const site = await serve(served, { headers });
+    try {
+      const page = await open(browser, site.url);
+      for (const step of screens.loop) {
+        await waitForScreen(page, step.screen, step.cursor);
+        await typeLine(page, step.answer);
+      }
+      await waitForLine(page, "The menu has ended. Press Enter to start it again.");
+      // Firefox reports each fetch the policy blocks as an error of the page's.
+      assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*\(connect-src\)/.test(error)), []);
+      const names = ["tutors", ...screens.tutors];
+      for (const name of names) {
+        assert.equal(site.requested.includes(`${name}.wasm`), asked, `${name}.wasm: ${site.requested}`);
+        assert.equal(site.requested.includes(`${name}.wasm.js`), !fetched, `${name}.wasm.js: ${site.requested}`);
+        assert.ok(!site.requested.includes(`${name}.asm.js`), `${name}.asm.js: ${site.requested}`);
+      }
+      await page.close();
+    } finally {
+      site.close();
+      if (served !== pageFolder) rmSync(served, { recursive: true });
+    }
+  });
+}
+
+test("over http the first program's module is asked for before tutors.js comes, the ?run= one too", async () => {
+  // Only tutors.js held back: a browser asks one server for at most six
+  // files at a time.
+  const site = await serve(pageFolder, { delay: (name) => (name === "tutors.js" ? 3000 : 0) });
+  try {
+    for (const [run, name] of [["", "tutors"], ["?run=buildbuy", "buildbuy"]]) {
+      // A context of its own: nothing cached from the one before.
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const navigation = page.goto(site.url + run);
+      await page.waitForFunction(() => [...document.querySelectorAll(".first")].some((pre) => !pre.hidden));
+      const deadline = Date.now() + 2000;
+      while (!site.requested.includes(`${name}.wasm`) && Date.now() < deadline) {
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
+      assert.equal(await page.evaluate(() => typeof window.terminal?.write), "undefined", `tutors.js came at once: ${site.requested}`);
+      assert.ok(site.requested.includes(`${name}.wasm`), `${name}.wasm not asked for: ${site.requested}`);
+      await navigation;
+      await context.close();
+      site.requested.length = 0;
+    }
   } finally {
     site.close();
   }
