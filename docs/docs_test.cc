@@ -1,7 +1,8 @@
 // What the docs promise, run as they say it: the teachers' answer key
-// against the real programs, the students' guide on one printed page, and
-// the README's tarball steps into empty prefixes, followed by a whole round
-// of the menu from there.
+// against the real programs, and the README's tarball steps into empty
+// prefixes, followed by a whole round of the menu from there. (That the
+// students' guide prints on one page is measured by printing it:
+// web/test/print.test.mjs.)
 //
 // The answer key's form, read out of docs/teachers.md: each problem is a
 // fenced block whose info string is "answers", an answers file for tutors
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,7 @@
 #include "qstar/qstar_test_screens.h"
 #include "testing/registry.h"
 #include "testing/session.h"
+#include "testing/session_script.h"
 #include "testing/test_support.h"
 #include "tutors/tutors_test_screens.h"
 
@@ -162,23 +165,6 @@ TEST(TeachersGuide, AnswerKeyIsWhatTheProgramsShow) {
   EXPECT_GT(problems, 0u) << "no answers block in docs/teachers.md";
 }
 
-TEST(StudentsGuide, FitsOnePrintedPage) {
-  // Chromium prints 64 lines of plain text on a US Letter page, at its
-  // default type size with margins of 1 cm, and 69 on A4; each line of the
-  // guide fits the 80 columns of a terminal, and of such a page.
-  const size_t kLines = 64, kColumns = 80;
-  std::istringstream guide(read_file(TUTORS_SOURCE_DIR "/docs/students.md"));
-  size_t lines = 0;
-  for (std::string line; std::getline(guide, line);) {
-    ++lines;
-    size_t columns = 0;  // characters: UTF-8 bytes that start one
-    for (const char byte : line) columns += (byte & 0xC0) != 0x80;
-    EXPECT_LE(columns, kColumns)
-        << "docs/students.md:" << lines << ": " << line;
-  }
-  EXPECT_LE(lines, kLines) << "docs/students.md no longer fits one page";
-}
-
 // The README's tarball block: the fenced block after its heading.
 std::string readme_tarball_steps() {
   const std::vector<Block> blocks =
@@ -249,6 +235,123 @@ int run_steps(const std::string& steps, const std::string& folder,
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
 }
 
+// The lines of `markdown` between "<!-- begin NAME" and "<!-- end NAME -->",
+// as a Markdown text of their own.
+std::string region(const std::string& markdown, const std::string& name) {
+  const size_t begin = markdown.find("<!-- begin " + name);
+  const size_t end = markdown.find("<!-- end " + name + " -->");
+  EXPECT_NE(begin, std::string::npos) << "no region " << name;
+  EXPECT_NE(end, std::string::npos) << "no end of region " << name;
+  if (begin == std::string::npos || end == std::string::npos || end < begin) {
+    return "";
+  }
+  const size_t from = markdown.find('\n', begin) + 1;
+  return markdown.substr(from, end - from);
+}
+
+// The first fenced block of `markdown` whose info string is `info`.
+std::string block(const std::string& markdown, const std::string& info) {
+  for (const Block& b : fenced_blocks(markdown)) {
+    if (b.info == info) return b.text;
+  }
+  ADD_FAILURE() << "no " << info << " block";
+  return "";
+}
+
+// `line`'s cells, split at `separator` (no cell of the example holds one
+// quoted).
+std::vector<std::string> cells(const std::string& line, char separator) {
+  std::vector<std::string> out;
+  std::string cell;
+  std::istringstream in(line);
+  while (std::getline(in, cell, separator)) out.push_back(cell);
+  if (!line.empty() && line.back() == separator) out.push_back("");
+  return out;
+}
+
+// The Markdown table of `markdown` holds, under each column it names, what
+// the CSV `csv` holds in the column of that name, row for row; a cell
+// "`(empty)`"-free, as a spreadsheet shows it (an empty cell is empty).
+void expect_table_of_csv(const std::string& markdown, const std::string& csv) {
+  std::vector<std::vector<std::string>> table;
+  std::istringstream lines(markdown);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 2 || line.front() != '|' || line.back() != '|') continue;
+    std::vector<std::string> row = cells(line.substr(1, line.size() - 2), '|');
+    for (std::string& cell : row) {
+      cell = cell.substr(cell.find_first_not_of(' ') == std::string::npos
+                             ? cell.size()
+                             : cell.find_first_not_of(' '));
+      while (!cell.empty() && cell.back() == ' ') cell.pop_back();
+    }
+    if (row.front().find("---") == std::string::npos) table.push_back(row);
+  }
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream csv_lines(csv);
+  for (std::string line; std::getline(csv_lines, line);) {
+    rows.push_back(cells(line, ','));
+  }
+  ASSERT_FALSE(table.empty()) << "no table";
+  ASSERT_EQ(table.size(), rows.size()) << "the table's rows, the header's too";
+  for (size_t column = 0; column < table[0].size(); ++column) {
+    const auto named =
+        std::find(rows[0].begin(), rows[0].end(), table[0][column]);
+    ASSERT_NE(named, rows[0].end()) << "no CSV column " << table[0][column];
+    const size_t at = static_cast<size_t>(named - rows[0].begin());
+    for (size_t row = 1; row < rows.size(); ++row) {
+      ASSERT_LT(column, table[row].size());
+      ASSERT_LT(at, rows[row].size());
+      EXPECT_EQ(table[row][column], rows[row][at])
+          << "row " << row << ", column " << table[0][column];
+    }
+  }
+}
+
+// The teachers' guide's example of the check, run: the hand-ins its text
+// describes, made from its answer key's first problem, checked by the real
+// tutors-check, whose report and CSV must be the guide's to the byte, and
+// the CSV's table as a spreadsheet shows it, cell for cell.
+TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
+  const std::string checker = program_path("tutors-check");
+  if (!std::filesystem::exists(checker)) GTEST_SKIP() << "no " << checker;
+  const std::string guide = read_file(TUTORS_SOURCE_DIR "/docs/teachers.md");
+  const std::string key = block(guide, "answers");  // problem 1
+  ASSERT_NE(key, "");
+  const Result worked = run_answers(program_path("tutors"), key);
+  ASSERT_EQ(worked.exit_status, 0);
+  // As Save session saves it; then with a result changed by hand; then
+  // stopped before the results' screen.
+  const std::string saved = testing_support::saved_form(worked.out);
+  const std::string result = "The Economic Order Quantity is  200  units.";
+  const size_t at = saved.find(result);
+  ASSERT_NE(at, std::string::npos) << saved;
+  std::string edited = saved;
+  edited.replace(at + result.find("200"), 3, "250");
+  // Stopped in the middle of the problem: after the annual demand.
+  const size_t demand = saved.find("1200\n", saved.find("following data"));
+  ASSERT_NE(demand, std::string::npos) << saved;
+  const ScratchFolder scratch;
+  std::filesystem::create_directories(scratch.path() + "/hand-ins");
+  write_file(scratch.path() + "/key.txt", key);
+  write_file(scratch.path() + "/hand-ins/ana.txt", saved);
+  write_file(scratch.path() + "/hand-ins/ben.txt", edited);
+  write_file(scratch.path() + "/hand-ins/cai.txt", saved.substr(0, demand + 5));
+  for (const char* example : {"check-example", "csv-example"}) {
+    SCOPED_TRACE(example);
+    const bool csv = std::string(example) == "csv-example";
+    const std::string command =
+        "cd " + quoted(scratch.path()) + " && " + quoted(checker) +
+        " --key key.txt" + (csv ? " --csv" : "") +
+        " hand-ins/ana.txt hand-ins/ben.txt hand-ins/cai.txt >out.txt";
+    // One hand-in differs: status 1.
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
+    std::string shown = read_file(scratch.path() + "/out.txt");
+    if (csv) shown = replaced(shown, "\r\n", "\n");
+    EXPECT_EQ(block(region(guide, example), csv ? "csv" : "text"), shown);
+    if (csv) expect_table_of_csv(region(guide, example), shown);
+  }
+}
 // The folder the tarball of `steps` unpacks into: its name without .tar.gz.
 std::string unpacked(const std::string& steps) {
   const std::string tar = "tar -xzf ";
@@ -358,7 +461,7 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
         EXPECT_TRUE(read_file(bin + "/" + name) == read_file(entry.path()))
             << name << " is not the one of " << release;
       }
-      // The suite's programs, and the teacher's check beside them.
+      // The suite's programs, and the teacher's checker beside them.
       EXPECT_EQ(programs, testing_support::programs().size() + 1);
       EXPECT_TRUE(std::filesystem::exists(bin + "/tutors-check"));
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin),

@@ -54,6 +54,20 @@ std::string transcript_of(const SessionScript& script) {
   return script.transcript(answers_of(script));
 }
 
+std::string saved_form(const std::string& transcript) {
+  std::string saved;
+  for (size_t i = 0; i < transcript.size(); ++i) {
+    if (transcript[i] != '\f') {
+      saved += transcript[i];
+      continue;
+    }
+    if (saved.empty()) continue;  // nothing before it: no rule
+    if (saved.back() != '\n') saved += '\n';
+    saved += std::string(80, '-') + "\n";
+  }
+  return saved;
+}
+
 std::string shown_before(const SessionScript& script, size_t index) {
   assert(index <= script.steps.size());
   if (index == script.steps.size()) return transcript_of(script);

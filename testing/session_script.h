@@ -74,6 +74,13 @@ std::string typed(const Answers& answers);
 // What a pipe shows for the script's own answers.
 std::string transcript_of(const SessionScript& script);
 
+// `transcript` (as a pipe shows it, each cleared screen after a form feed)
+// in the form the page's "Save session" saves: a screen cleared with
+// nothing before it at the start, each other one after a line of 80 '-',
+// with a line end before that line where the text before did not end its
+// own.
+std::string saved_form(const std::string& transcript);
+
 // What a pipe shows up to the read of step `index`: every screen so far,
 // ending with the question that step answers, the cursor right after it.
 // For `index` == steps.size(), the whole transcript. Throws

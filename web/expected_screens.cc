@@ -10,16 +10,18 @@
 //   {"qstar": [{"screen": [24 lines], "cursor": [column, line],
 //               "answer": "..."}, ...], "buildbuy": [...],
 //    "loop": [...], "menu": [...], "loop_transcript": "...",
-//    "tutors": ["qstar", ...], "pictures": {"qstar": 8, ...}}
+//    "loop_saved": "...", "tutors": ["qstar", ...],
+//    "pictures": {"qstar": 8, ...}}
 //
 // Each tutor of the list has its walk through every question under its
 // name; "loop" is the menu's loop through one problem of each tutor, and
 // "menu" the menu's first screen and its refusals. "loop_transcript" is the
-// loop as a pipe (or a TERM=dumb terminal) records it: what the page's
-// "Save session" must save. "tutors" names the tutors of the list, in its
-// order; "pictures" gives, for each tutor, the first step of "loop" whose
-// screen shows one of its results (one of its number marks), where the
-// page's pictures of the tutors are taken.
+// loop as a pipe (or a TERM=dumb terminal) records it, and "loop_saved"
+// the same in the form the page's "Save session" must save it. "tutors"
+// names the tutors of the list, in its order; "pictures" gives, for each
+// tutor, the first step of "loop" whose screen shows one of its results
+// (one of its number marks), where the page's pictures of the tutors are
+// taken.
 
 #include <cstdio>
 #include <fstream>
@@ -105,9 +107,10 @@ int main(int argc, char** argv) {
   const Program& menu = *testing_support::find_program("tutors");
   json += "  \"loop\": " + steps(menu.session("loop")) + ",\n";
   json += "  \"menu\": " + steps(menu.session("refusals")) + ",\n";
+  const std::string loop = transcript_of(menu.session("loop"));
+  json += "  \"loop_transcript\": " + quoted(loop) + ",\n";
   json +=
-      "  \"loop_transcript\": " + quoted(transcript_of(menu.session("loop"))) +
-      ",\n";
+      "  \"loop_saved\": " + quoted(testing_support::saved_form(loop)) + ",\n";
   std::string names, pictures;
   for (const Program* tutor : testing_support::tutors()) {
     names += (names.empty() ? "" : ", ") + quoted(tutor->name);

@@ -1,9 +1,12 @@
-// Writes the students' guide (docs/students.md) as a page of its own,
-// guide.html beside the tutors' page, which links to it: the Markdown the
-// guide uses (headings, paragraphs, lists, fenced code, tables, emphasis,
-// inline code and links) made HTML, comment lines left out, everything else
-// shown as text. Links to files the page's folder does not hold (the
-// project's other Markdown) keep their text alone.
+// Writes a guide (docs/students.md, docs/teachers.md) as a page of its
+// own beside the tutors' page: guide.html for the students' guide, which
+// the page links to, teachers.html for the teachers'. The Markdown the
+// guides use (headings, paragraphs, lists, fenced code, tables, emphasis,
+// inline code and links) is made HTML, comment lines left out, everything
+// else shown as text; each heading has the id GitHub gives it, so links to
+// a place in a guide find it. A link to the other guide leads to its page;
+// links to files the page's folder does not hold (the project's other
+// Markdown) keep their text alone.
 //
 //   node web/guide_page.mjs GUIDE.md > guide.html
 import { readFileSync } from "node:fs";
@@ -18,14 +21,39 @@ if (source === undefined) {
 const escaped = (text) =>
   text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
 
+// The guides the page's folder holds as pages, by their Markdown's name.
+const pages = { "students.md": "guide.html", "teachers.md": "teachers.html" };
+
+// Where a link of the guide leads from its page, or null where the page's
+// folder holds nothing for it.
+function linked(target) {
+  if (/^(https?:|mailto:|#)/.test(target)) return target;
+  const [path, place] = target.split("#");
+  const page = pages[path.split("/").pop()];
+  return page === undefined ? null : page + (place === undefined ? "" : `#${place}`);
+}
+
+// A heading's id, as GitHub makes it: lower case, punctuation dropped,
+// blanks made "-", a repeated one numbered.
+const ids = new Map();
+function idOf(heading) {
+  const base = heading.replace(/<[^>]*>/g, "").toLowerCase().replace(/&[a-z]+;/g, "")
+    .replace(/[^\p{L}\p{N} _-]/gu, "").replace(/ /g, "-");
+  const seen = ids.get(base) || 0;
+  ids.set(base, seen + 1);
+  return seen === 0 ? base : `${base}-${seen}`;
+}
+
 // A line's inline forms: code first, so that nothing inside it is taken
 // for anything else.
 function inline(text) {
   return text.split(/(`[^`]+`)/).map((part) => {
     if (/^`[^`]+`$/.test(part)) return `<code>${escaped(part.slice(1, -1))}</code>`;
     return escaped(part)
-      .replace(/\[([^\]]+)\]\(([^)\s]+)\)/g, (whole, label, target) =>
-        (/^(https?:|mailto:|#)/.test(target) ? `<a href="${target}">${label}</a>` : label))
+      .replace(/\[([^\]]+)\]\(([^)\s]+)\)/g, (whole, label, target) => {
+        const href = linked(target);
+        return href === null ? label : `<a href="${href}">${label}</a>`;
+      })
       .replace(/\*\*([^*]+)\*\*/g, "<strong>$1</strong>")
       .replace(/(^|[\s(])\*([^*\s][^*]*)\*/g, "$1<em>$2</em>")
       .replace(/(^|[\s(])_([^_\s][^_]*)_(?=$|[\s).,;:])/g, "$1<em>$2</em>");
@@ -52,7 +80,7 @@ while (i < lines.length) {
   } else if ((match = line.match(/^(#{1,6})\s+(.*)$/))) {
     const level = match[1].length;
     if (level === 1 && out.length === 0) title = match[2];
-    out.push(`<h${level}>${inline(match[2])}</h${level}>`);
+    out.push(`<h${level} id="${idOf(match[2].replace(/`/g, ""))}">${inline(match[2])}</h${level}>`);
     ++i;
   } else if ((match = line.match(/^```(\S*)\s*$/))) {
     const code = [];
@@ -111,12 +139,26 @@ process.stdout.write(`<!DOCTYPE html>
   table { border-collapse: collapse; }
   th, td { border: 1px solid rgba(127, 127, 127, 0.5); padding: 4px 8px; text-align: left; }
   nav { margin-bottom: 8px; }
-  @media print { nav { display: none; } body { font-size: 12pt; } }
+  /* Printed, the guide takes one sheet, A4 or US Letter: smaller type,
+     tighter spacing, black on white, no link back to the tutors. */
+  @media print {
+    nav { display: none; }
+    body { font: 10pt/1.3 system-ui, sans-serif; max-width: none; padding: 0; color: #000; background: #fff; }
+    h1 { font-size: 15pt; margin: 0 0 6pt; }
+    h2 { font-size: 11.5pt; margin: 9pt 0 3pt; }
+    p, ul, ol { margin: 3pt 0; }
+    ul, ol { padding-left: 1.4em; }
+    pre { margin: 3pt 0; padding: 3pt 6pt; background: none; border: 0.5pt solid #999; overflow: visible; }
+    code { font-size: 0.9em; }
+    a { color: inherit; text-decoration: none; }
+  }
 </style>
 </head>
 <body>
 <nav><a href="index.html">Back to the tutors</a></nav>
+<main>
 ${out.join("\n")}
+</main>
 </body>
 </html>
 `);

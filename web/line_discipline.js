@@ -426,9 +426,26 @@
     }
   }
 
+  // The line that stands for a cleared screen in a saved session: 80
+  // hyphens, a terminal's width, so that a printout runs the screens on
+  // one after another rather than a page each.
+  const kScreenRule = "-".repeat(kColumns);
+
+  // Format controls (bidirectional embeddings, overrides and isolates,
+  // zero-width characters, the soft hyphen, the byte order mark) and the
+  // line and paragraph separators: in a saved file they would reorder or
+  // hide what stands beside them in a viewer, or break a line where there
+  // is none. Written as the native programs write any such byte back: its
+  // UTF-8 bytes in hex ("\xe2\x80\xae" for U+202E).
+  const kFormatControl = /[\p{Cf}\p{Zl}\p{Zp}]/gu;
+  const harmless = (text) =>
+    text.replace(kFormatControl, (c) => [...encoder.encode(c)]
+      .map((byte) => "\\x" + byte.toString(16).padStart(2, "0")).join(""));
+
   // The session as a terminal that cannot clear (TERM=dumb) would record
-  // it, in plain text: each cleared screen begins with a form feed, each
-  // answer stands after its question, and no escape sequence is left.
+  // it, in plain text: each cleared screen begins with a form feed (in
+  // `text`), each answer stands after its question, and no escape sequence
+  // or format control is left.
   class Transcript {
     constructor() {
       this.text = "";
@@ -457,16 +474,29 @@
           plain += c;
         }
       }
-      this.text += plain;
+      this.text += harmless(plain);
     }
 
     // A line as it was typed, at the point where the program took it.
     answer(shown) {
-      this.text += shown;
+      this.text += harmless(shown);
+    }
+
+    // The session as "Save session" saves it, to print and to hand in: as
+    // `text`, but with the first screen at the very start, and each later
+    // cleared screen after a line of 80 hyphens of its own (a line end
+    // first where the screen before did not end its line).
+    get saved() {
+      let saved = "";
+      this.text.split("\f").forEach((screen, i) => {
+        if (i > 0 && saved !== "") saved += (saved.endsWith("\n") ? "" : "\n") + kScreenRule + "\n";
+        saved += screen;
+      });
+      return saved;
     }
   }
 
   globalThis.tutorsLine = {
-    LineDiscipline, Transcript, visibleText, terminalWidth, fallbackWidth, kColumns, kRows,
+    LineDiscipline, Transcript, visibleText, terminalWidth, fallbackWidth, kColumns, kRows, kScreenRule,
   };
 })();

@@ -74,8 +74,7 @@
   const discipline = new LineDiscipline({ width: terminalWidth(terminal) });
   const transcript = new Transcript();
   let unspoken = new Transcript(); // output since the screen reader was last told
-  let answers = 0; // lines the programs took, and how many of them were saved
-  let savedAnswers = 0;
+  let answers = 0; // lines the programs took
 
   // ---- The screen's size and place --------------------------------------
   // Where 80 columns fit across the window at a readable size (14px at the
@@ -612,12 +611,15 @@
   }
 
   // ---- Save session --------------------------------------------------------
+  // The session in its saved form (each screen after a rule line, format
+  // controls in hex: line_discipline.js), as a download named for the
+  // time.
   const twoDigits = (n) => String(n).padStart(2, "0");
   document.getElementById("save").addEventListener("click", () => {
     const now = new Date();
     const name = `tutors-session-${now.getFullYear()}-${twoDigits(now.getMonth() + 1)}-` +
                  `${twoDigits(now.getDate())}-${twoDigits(now.getHours())}${twoDigits(now.getMinutes())}.txt`;
-    const url = URL.createObjectURL(new Blob([transcript.text], { type: "text/plain;charset=utf-8" }));
+    const url = URL.createObjectURL(new Blob([transcript.saved], { type: "text/plain;charset=utf-8" }));
     const link = document.createElement("a");
     link.href = url;
     link.download = name;
@@ -626,17 +628,43 @@
     link.remove();
     // Some browsers read the file only after the click has returned.
     setTimeout(() => URL.revokeObjectURL(url), 60000);
-    savedAnswers = answers;
     input.focus({ preventScroll: true });
   });
-  // Work not saved is not lost to a closed tab without a question.
+  // Work is not lost to a closed tab without a question. A download may be
+  // refused, blocked or cancelled, and no browser tells the page which: so
+  // a click on Save session is no proof that the work is kept, and the
+  // question stays for as long as the session holds answers.
   window.addEventListener("beforeunload", (event) => {
-    if (answers > savedAnswers) {
+    if (answers > 0) {
       event.preventDefault();
       event.returnValue = "";
     }
   });
-  window.tutorsTranscript = () => transcript.text;
+  window.tutorsTranscript = () => transcript.saved;
+
+  // ---- Print ----------------------------------------------------------------
+  // The page prints the whole session, not the one screen in view: the
+  // saved form (index.html's print style shows it alone), with each run of
+  // blank lines made one and none before a screen's rule, so that a short
+  // problem of each tutor takes two sheets.
+  const printout = document.createElement("pre");
+  printout.id = "printout";
+  printout.hidden = true;
+  body.append(printout);
+  const compact = (text) =>
+    text.replace(/\n{3,}/g, "\n\n").replace(/\n\n+(-{80}\n)/g, "\n$1").replace(/^\n+/, "");
+  const fillPrintout = () => {
+    printout.textContent = compact(transcript.saved || first.textContent);
+  };
+  window.addEventListener("beforeprint", fillPrintout);
+  // Where a browser fires no beforeprint, the print style's own change
+  // (where the browser tells of one: older ones have no such listener).
+  const printing = window.matchMedia ? window.matchMedia("print") : null;
+  if (printing && typeof printing.addEventListener === "function") {
+    printing.addEventListener("change", (event) => {
+      if (event.matches) fillPrintout();
+    });
+  }
 
   // ---- Start -----------------------------------------------------------------
   visible();

@@ -182,6 +182,55 @@ test("transcript: a cleared screen starts with a form feed, escapes go, answers 
   assert.equal(transcript.text, "\f   Menu\n\nChoose: 1\n\fPage\n\nThe menu has ended.\na\tb^H\n");
 });
 
+test("transcript saved: the first screen at the start, each later one after a rule of 80 hyphens", () => {
+  const rule = "-".repeat(80);
+  for (const [what, writes, saved] of [
+    ["a clear first", ["\x1b[H\x1b[2JMenu\nChoose: ", "1\n", "\x1b[H\x1b[2JPage\n"],
+      `Menu\nChoose: 1\n${rule}\nPage\n`],
+    // Output before the first clear, ended or not: a rule, on a line of its own.
+    ["text before the first clear", ["note\n\x1b[2JMenu\n"], `note\n${rule}\nMenu\n`],
+    ["a line not ended at a clear", ["Choose: \x1b[2JPage"], `Choose: \n${rule}\nPage`],
+    ["two clears in a row", ["\x1b[2JA\n\x1b[2J\x1b[2JB\n"], `A\n${rule}\n${rule}\nB\n`],
+    ["no clear at all", ["plain\n"], "plain\n"],
+  ]) {
+    const transcript = new Transcript();
+    // Odd entries are answers, as the page gives them.
+    writes.forEach((text, i) => (i % 2 === 0 ? transcript.output(text) : transcript.answer(text)));
+    assert.equal(transcript.saved, saved, what);
+    assert.ok(!transcript.saved.includes("\f"), what);
+  }
+});
+
+test("transcript: format controls and line separators typed into answers are written in hex, as the native programs write them back", () => {
+  // Each with its UTF-8 bytes as console/visible.h writes them.
+  const cases = [
+    ["\u202e", "\\xe2\\x80\\xae"], // RIGHT-TO-LEFT OVERRIDE
+    ["\u202a", "\\xe2\\x80\\xaa"], ["\u202d", "\\xe2\\x80\\xad"],
+    ["\u2066", "\\xe2\\x81\\xa6"], ["\u2067", "\\xe2\\x81\\xa7"], // isolates
+    ["\u2068", "\\xe2\\x81\\xa8"], ["\u2069", "\\xe2\\x81\\xa9"],
+    ["\u200b", "\\xe2\\x80\\x8b"], ["\u200c", "\\xe2\\x80\\x8c"], // zero widths
+    ["\u200d", "\\xe2\\x80\\x8d"], ["\u200e", "\\xe2\\x80\\x8e"], ["\u200f", "\\xe2\\x80\\x8f"],
+    ["\u2028", "\\xe2\\x80\\xa8"], ["\u2029", "\\xe2\\x80\\xa9"], // line and paragraph separators
+    ["\u061c", "\\xd8\\x9c"], ["\u2060", "\\xe2\\x81\\xa0"], ["\ufeff", "\\xef\\xbb\\xbf"],
+    ["\u00ad", "\\xc2\\xad"], ["\u{e0001}", "\\xf3\\xa0\\x80\\x81"],
+  ];
+  for (const [control, hex] of cases) {
+    const transcript = new Transcript();
+    transcript.output("\x1b[2JThe answer is ");
+    transcript.answer(`${control}2${control}\n`);
+    assert.equal(transcript.saved, `The answer is ${hex}2${hex}\n`, `U+${control.codePointAt(0).toString(16)}`);
+  }
+  // What is no format control stays as typed, plain UTF-8.
+  const transcript = new Transcript();
+  transcript.answer("é漢𝟒\u0301 ~\n");
+  assert.equal(transcript.saved, "é漢𝟒\u0301 ~\n");
+  // The same in what the programs show, should a control reach it.
+  const shown = new Transcript();
+  shown.output("a\u2028b\n");
+  assert.equal(shown.saved, "a\\xe2\\x80\\xa8b\n");
+  assert.equal(shown.saved.split(/\r\n|[\n\r\u2028\u2029\u0085]/).length, 2);
+});
+
 test("the echo follows the programs' escape sequences cut between two writes at any point, as the terminal does", async () => {
   // A cleared screen, a reversed note, moves by every form the page's
   // cursor takes, and an escape of two characters.

@@ -7,8 +7,10 @@
 // is told, and a session from file://.
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json \
-//   [TUTORS_BROWSER=firefox] [TUTORS_SCREENSHOTS=FOLDER] node --test web/test
+//   [TUTORS_BROWSER=firefox] [TUTORS_SCREENSHOTS=FOLDER] \
+//   [TUTORS_CHECK=build/bin/tutors-check] node --test web/test
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -577,7 +579,7 @@ test("around the screen: the title, the students' guide, Save session, and no sc
   await noErrors(page);
 });
 
-test("Save session downloads every screen of the session in order, as a TERM=dumb terminal records it", async () => {
+test("Save session downloads every screen of the session in order, each after a rule line, as a TERM=dumb terminal records them", async () => {
   const folder = mkdtempSync(join(tmpdir(), "tutors-saved-"));
   const context = await shared.browser.createBrowserContext({
     downloadBehavior: { policy: "allow", downloadPath: folder },
@@ -598,8 +600,18 @@ test("Save session downloads every screen of the session in order, as a TERM=dum
     assert.equal(saved.length, 1, "nothing was saved");
     assert.match(saved[0], /^tutors-session-\d{4}-\d\d-\d\d-\d{4}\.txt$/);
     const text = readFileSync(join(folder, saved[0]), "utf8");
-    assert.ok(screens.loop_transcript.endsWith("Q\n"));
-    assert.equal(text, screens.loop_transcript.slice(0, -"Q\n".length));
+    // The loop as a pipe shows it, in the saved form (session_script's
+    // saved_form()): the first screen at the start, and no form feed.
+    assert.ok(screens.loop_saved.endsWith("Q\n"));
+    assert.equal(text, screens.loop_saved.slice(0, -"Q\n".length));
+    assert.ok(!text.startsWith("\n") && !text.includes("\f"));
+    // The teacher's check reads the file as it was saved (where the native
+    // tutors-check is named: TUTORS_CHECK).
+    if (process.env.TUTORS_CHECK) {
+      const checked = spawnSync(process.env.TUTORS_CHECK, [join(folder, saved[0])], { encoding: "utf8" });
+      assert.equal(checked.status, 0, checked.stdout + checked.stderr);
+      assert.match(checked.stdout, /^\S+: genuine\n/);
+    }
     await noErrors(page);
   } finally {
     await context.close();
@@ -607,26 +619,59 @@ test("Save session downloads every screen of the session in order, as a TERM=dum
   }
 });
 
-test("closing the page with answers not saved asks first; after Save session it does not", async () => {
-  const context = await shared.browser.createBrowserContext({ downloadBehavior: { policy: "deny" } });
-  try {
-    const asked = [];
-    for (const saved of [false, true]) {
+test("closing the page with answers asks first, Save session or not, since no browser tells whether its download was kept", async () => {
+  const asked = [];
+  // A download refused, and one let through: the page cannot tell them
+  // apart, so neither counts as saved. With no answer yet nothing asks.
+  for (const [policy, answered, saved] of [["deny", false, false], ["deny", true, false],
+                                           ["deny", true, true], ["allow", true, true]]) {
+    const folder = mkdtempSync(join(tmpdir(), "tutors-saved-"));
+    const context = await shared.browser.createBrowserContext({
+      downloadBehavior: policy === "allow" ? { policy, downloadPath: folder } : { policy },
+    });
+    try {
       const page = await open(context, shared.server.url);
+      const what = `${policy}, ${answered ? "an answer" : "no answer"}${saved ? ", Save session" : ""}`;
       page.on("dialog", async (dialog) => {
-        asked.push([saved, dialog.type()]);
+        asked.push([what, dialog.type()]);
         await dialog.accept();
       });
       await menuShown(page);
-      await typeLine(page, "7");
-      await waitForScreen(page, screens.menu[1].screen, screens.menu[1].cursor);
+      if (answered) {
+        await typeLine(page, "7");
+        await waitForScreen(page, screens.menu[1].screen, screens.menu[1].cursor);
+      }
       if (saved) await page.click("#save");
       const closed = new Promise((resolve) => page.once("close", resolve));
       await page.close({ runBeforeUnload: true });
       await closed;
+    } finally {
+      await context.close();
+      rmSync(folder, { recursive: true, force: true });
     }
-    assert.deepEqual(asked, [[false, "beforeunload"]]);
-  } finally {
-    await context.close();
   }
+  assert.deepEqual(asked, [["deny, an answer", "beforeunload"], ["deny, an answer, Save session", "beforeunload"],
+                           ["allow, an answer, Save session", "beforeunload"]]);
+});
+
+test("format controls typed into an answer are saved in hex, as the native programs write them back", async () => {
+  const page = await open(shared.browser, shared.server.url);
+  await menuShown(page);
+  // A right-to-left override, an isolate, a zero width space and the line
+  // and paragraph separators: refused by the menu, and kept in the file.
+  const typed = "\u202e1\u2066\u200b2\u2028\u2029";
+  await page.evaluate((text) => {
+    const input = document.getElementById("input");
+    input.value += text;
+    input.dispatchEvent(new InputEvent("input", { inputType: "insertText", data: text }));
+  }, typed);
+  await page.keyboard.press("Enter");
+  const [, second] = screens.menu;
+  await waitForLine(page, second.screen[second.cursor[1] - 1]); // the refusal
+  const saved = await page.evaluate(() => window.tutorsTranscript());
+  const question = "Please enter the number of a tutor, or Q to quit: ";
+  assert.ok(saved.includes(`${question}\\xe2\\x80\\xae1\\xe2\\x81\\xa6\\xe2\\x80\\x8b2\\xe2\\x80\\xa8\\xe2\\x80\\xa9\n`),
+            saved);
+  assert.doesNotMatch(saved, /[\u202a-\u202e\u2066-\u2069\u200b-\u200f\u2028\u2029]/u);
+  await noErrors(page);
 });
