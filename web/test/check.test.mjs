@@ -206,6 +206,7 @@ test("every hand-in picked: the report, the CSV and the page are tutors-check's,
   await pick(page, everyName);
   const got = await result(page);
   sameAsNative(got, everyName);
+  assert.ok(got.pictures.length > 0, "no problem's picture under the report");
   assert.match(got.status, new RegExp(`^Checked ${everyName.length} files: not every one is genuine`));
   assert.deepEqual(page.errors, []);
   await page.close();
