@@ -311,6 +311,7 @@ TEST(CheckBadInput, EachIsRefusedWithAReasonAndTheRestAreChecked) {
     std::string path;
     std::string reason;
   };
+  const std::string first_recording = script_dumb(pipe_form());
   std::vector<Bad> bad = {
       {write_file("empty", ""), "an empty file"},
       {write_file("binary", std::string("\x7f"
@@ -330,6 +331,13 @@ TEST(CheckBadInput, EachIsRefusedWithAReasonAndTheRestAreChecked) {
       {write_file("other_program",
                   "total 8\n-rw-r--r-- 1 ana ana 6475 Dec 25 session.txt\n"),
        "not a session of the tutors, nor an answers file"},
+      // script -a appends a second recording, which would go unchecked.
+      {write_file("two_recordings",
+                  first_recording + script_xterm(pipe_form())),
+       "a second recording begins on line " +
+           std::to_string(1 + std::count(first_recording.begin(),
+                                         first_recording.end(), '\n')) +
+           ": check each on its own"},
   };
   if (!root_reads) bad.push_back({unreadable, "Permission denied"});
   std::vector<std::string> paths;

@@ -93,6 +93,11 @@ Look look_at(const std::string& path) {
   size_t expect = 0;                      // continuation bytes still due
   unsigned char low = 0x80, high = 0xbf;  // the next one's range
   bool first = true;
+  // A recording's header at the start of a later line: a second session
+  // appended to the first, which the replay would not reach.
+  constexpr std::string_view kHeader = "Script started on ";
+  size_t header_matched = 0;  // bytes of kHeader matched at a line's start
+  size_t second_header = 0;   // the line of a later header, or 0
   for (;;) {
     const size_t count = std::fread(piece, 1, sizeof piece, file);
     if (count == 0) {
@@ -151,9 +156,17 @@ Look look_at(const std::string& path) {
       }
       if (c == 0x1b) look.terminal = true;
       if (c == '\f') look.form_feeds = true;
+      if (header_matched == line_length && header_matched < kHeader.size() &&
+          c == static_cast<unsigned char>(kHeader[header_matched])) {
+        if (++header_matched == kHeader.size() && line > 1 &&
+            second_header == 0) {
+          second_header = line;
+        }
+      }
       if (c == '\n') {
         ++line;
         line_length = 0;
+        header_matched = 0;
         first = false;
       } else if (++line_length > kMaxFileLine) {
         look.reason = "line " + std::to_string(line) + " is longer than " +
@@ -170,7 +183,11 @@ Look look_at(const std::string& path) {
     look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
   }
   if (look.first_line.starts_with("\xef\xbb\xbf")) look.first_line.erase(0, 3);
-  look.script = look.first_line.starts_with("Script started on ");
+  look.script = look.first_line.starts_with(kHeader);
+  if (look.reason.empty() && second_header != 0) {
+    look.reason = "a second recording begins on line " +
+                  std::to_string(second_header) + ": check each on its own";
+  }
   return look;
 }
 
