@@ -683,10 +683,12 @@ while IFS= read -r line; do
   printf '%s\n' "$line"
 done
 )sh");
+  // script(1) hands its command to a shell: the program's path is quoted
+  // there too, for a folder whose name holds a blank.
   const std::string command = "sh " + feeder + " " + recording + " <" +
                               answers +
-                              " | TERM=xterm-256color script -f -q -e -c '" +
-                              testing_support::program_path("tutors") + "' " +
+                              " | TERM=xterm-256color script -f -q -e -c '\"" +
+                              testing_support::program_path("tutors") + "\"' " +
                               recording + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::vector<FileReport> reports = check_all({recording}, answers);
