@@ -9,6 +9,9 @@
 //                                            FOLDER/SESSION
 //   tutor_sessions picture PROGRAM FOLDER    the steps to the README's
 //                                            picture, as FOLDER/0, 1, ...
+//   tutor_sessions saved-form                standard input, as a pipe
+//                                            shows a session, in the form
+//                                            the page's Save session saves
 //
 // A step of a picture is its cursor ("COLUMN ROW", from 0), the answer
 // typed there and the 24 lines of the screen, a line each; the last step is
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -69,13 +73,21 @@ int usage() {
   std::cerr << "usage: tutor_sessions answers PROGRAM SESSION\n"
                "       tutor_sessions batch PROGRAM REPEATS\n"
                "       tutor_sessions seeds PROGRAM FOLDER\n"
-               "       tutor_sessions picture PROGRAM FOLDER\n";
+               "       tutor_sessions picture PROGRAM FOLDER\n"
+               "       tutor_sessions saved-form\n";
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "saved-form") {
+    const std::string transcript((std::istreambuf_iterator<char>(std::cin)),
+                                 std::istreambuf_iterator<char>());
+    std::cout << testing_support::saved_form(transcript);
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  }
   if (argc != 4) return usage();
   const std::string_view mode = argv[1];
   const Program* program = testing_support::find_program(argv[2]);
