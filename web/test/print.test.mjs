@@ -79,7 +79,11 @@ async function canPrint(page) {
   }
 }
 
-test("the page prints the whole session as saved, compactly: a short problem of each tutor on 2 sheets or fewer", async (t) => {
+// Two sheets for the suite's two tutors; a tutor added to the list may add
+// a sheet of its own problem, no more.
+const kMostSheets = Math.max(2, screens.tutors.length);
+
+test(`the page prints the whole session as saved, compactly: a short problem of each tutor on ${kMostSheets} sheets or fewer`, async (t) => {
   const page = await open(shared.browser, shared.server.url);
   for (const step of screens.loop) {
     await waitForScreen(page, step.screen, step.cursor);
@@ -94,7 +98,7 @@ test("the page prints the whole session as saved, compactly: a short problem of 
   for (const format of kSheets) {
     const count = await sheets(page, format);
     t.diagnostic(`${format}: ${count} sheets`);
-    assert.ok(count <= 2, `${format}: ${count} sheets`);
+    assert.ok(count <= kMostSheets, `${format}: ${count} sheets`);
   }
   // What was printed: the session from its first screen's first line, the
   // screens one after another, each after a rule; nothing of the page.
