@@ -62,15 +62,6 @@ void wrap(std::string& out, const std::string& first, const std::string& indent,
   out += line + "\n";
 }
 
-std::string numbers_of(const std::vector<size_t>& list) {
-  std::string text;
-  for (const size_t number : list) {
-    if (!text.empty()) text += ", ";
-    text += std::to_string(number);
-  }
-  return text.empty() ? "none" : text;
-}
-
 // A CSV field: quoted where it holds a comma, a quote or a line end.
 std::string field(std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -122,6 +113,15 @@ std::string cell(const Problem& problem, const Column& column) {
 }
 
 }  // namespace
+
+std::string numbers_of(const std::vector<size_t>& list) {
+  std::string text;
+  for (const size_t number : list) {
+    if (!text.empty()) text += ", ";
+    text += std::to_string(number);
+  }
+  return text.empty() ? "none" : text;
+}
 
 std::string status_words(const FileReport& report) {
   switch (report.status) {

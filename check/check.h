@@ -75,6 +75,9 @@ std::string report_text(const FileReport& report, bool with_key);
 std::string csv_header();
 std::string csv_rows(const FileReport& report);
 
+// The key problems' numbers as the report lists them: "1, 2", or "none".
+std::string numbers_of(const std::vector<size_t>& list);
+
 }  // namespace check
 
 #endif  // CHECK_CHECK_H_

@@ -29,15 +29,6 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
-std::string numbers_of(const std::vector<size_t>& list) {
-  std::string text;
-  for (const size_t number : list) {
-    if (!text.empty()) text += ", ";
-    text += std::to_string(number);
-  }
-  return text.empty() ? "none" : text;
-}
-
 // A table of labelled values, one row each.
 void values_table(
     std::string& out, const char* caption,
