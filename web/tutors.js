@@ -7,8 +7,12 @@
 // browser leaves it (its value, once an input method's composition ends),
 // never from key codes, which phones' keyboards do not give: the element
 // holds the line typed so far, and what changes there is typed. Keys that
-// put nothing there (Enter, Backspace, Tab, Escape, the arrows, Ctrl with a
-// key) are taken from their key events. xterm.js only shows.
+// put nothing there (Enter, Backspace, Escape, the arrows, Ctrl with a
+// key) are taken from their key events. Tab and Shift+Tab are the
+// browser's, as in any form: they move the focus to the page's controls
+// and back, the line kept as it stands (a Tab character, which the
+// programs take as a blank, is Ctrl+I, as on any terminal). xterm.js only
+// shows.
 //
 // The first screen is in the page as it comes (its build rendered
 // it); the rest loads after it. What is typed before the page is ready is
@@ -68,7 +72,12 @@
   const focused = (yes) => {
     terminal.options.cursorInactiveStyle = yes ? "block" : "outline";
   };
-  input.addEventListener("focus", () => focused(true));
+  input.addEventListener("focus", () => {
+    focused(true);
+    // Back by Tab or Shift+Tab, what is typed goes on at the line's end,
+    // never over a selection of it that a browser made on the way in.
+    input.setSelectionRange(input.value.length, input.value.length);
+  });
   input.addEventListener("blur", () => focused(false));
   focused(document.activeElement === input);
   const discipline = new LineDiscipline({ width: terminalWidth(terminal) });
@@ -464,7 +473,7 @@
 
   // The keys that put nothing into the element, as a terminal sends them.
   const named = {
-    Enter: "\r", Backspace: "\x7f", Tab: "\t", Escape: "\x1b", Delete: "\x1b[3~", Insert: "\x1b[2~",
+    Enter: "\r", Backspace: "\x7f", Escape: "\x1b", Delete: "\x1b[3~", Insert: "\x1b[2~",
     ArrowUp: "\x1b[A", ArrowDown: "\x1b[B", ArrowRight: "\x1b[C", ArrowLeft: "\x1b[D",
     Home: "\x1b[H", End: "\x1b[F", PageUp: "\x1b[5~", PageDown: "\x1b[6~",
     F1: "\x1bOP", F2: "\x1bOQ", F3: "\x1bOR", F4: "\x1bOS", F5: "\x1b[15~", F6: "\x1b[17~",
@@ -482,7 +491,6 @@
       if (key in controlled) return String.fromCharCode(controlled[key]);
       return named[key] !== undefined ? named[key] : null;
     }
-    if (event.shiftKey && event.key === "Tab") return "\t";
     return named[event.key] !== undefined ? named[event.key] : null;
   };
   const copySelection = () => {
@@ -519,7 +527,11 @@
   // gives it back (and, on a phone, the keyboard), a selection stays.
   const helper = terminal.textarea;
   if (helper) {
+    // xterm.js's own input element, which takes nothing here: out of the
+    // tab order and out of the accessibility tree, so that a screen reader
+    // meets one answer field.
     helper.tabIndex = -1;
+    helper.setAttribute("aria-hidden", "true");
     helper.addEventListener("focus", () => input.focus({ preventScroll: true }));
   }
 
@@ -534,6 +546,22 @@
   const selecting = () => terminal.hasSelection() || !(window.getSelection()?.isCollapsed ?? true);
   const backToInput = () => {
     if (document.activeElement !== input) input.focus({ preventScroll: true });
+  };
+  // Where the student moved the focus with Tab or Shift+Tab, it stays
+  // where they put it, on a link or a button too, however they leave the
+  // page and come back or press the control: the rules that bring it back
+  // to the input element are for taps and clicks, and hold again from the
+  // next one.
+  let tabbed = false;
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Tab") tabbed = true;
+  }, true);
+  document.addEventListener("pointerdown", () => {
+    tabbed = false;
+  }, true);
+  const keptByKeys = () => tabbed && document.activeElement !== input;
+  const afterControl = () => {
+    if (!keptByKeys()) input.focus({ preventScroll: true });
   };
   for (const kind of ["pointerup", "click"]) {
     document.addEventListener(kind, (event) => {
@@ -551,7 +579,8 @@
   // to a new tab at once, so that Enter does not open it again.
   const returned = () => {
     const now = document.activeElement;
-    if (document.visibilityState === "visible" && (now === null || now === body || now.closest("a, button"))) {
+    if (document.visibilityState === "visible" && (now === null || now === body || now.closest("a, button")) &&
+        !keptByKeys()) {
       backToInput();
     }
   };
@@ -560,13 +589,16 @@
   document.addEventListener("visibilitychange", returned);
   for (const kind of ["click", "auxclick"]) {
     document.addEventListener(kind, (event) => {
-      if (event.target instanceof Element && event.target.closest("a[target=_blank]")) setTimeout(backToInput, 0);
+      if (event.target instanceof Element && event.target.closest("a[target=_blank]") && !keptByKeys()) {
+        setTimeout(backToInput, 0);
+      }
     });
   }
-  // A key pressed where nothing has the focus goes to the input element.
+  // A key pressed where nothing has the focus goes to the input element;
+  // but Tab, which moves the focus on from there as the browser does.
   document.addEventListener("keydown", (event) => {
     if (event.target !== body && event.target !== document.documentElement) return;
-    if (!event.ctrlKey && !event.metaKey && !event.altKey) backToInput();
+    if (!event.ctrlKey && !event.metaKey && !event.altKey && event.key !== "Tab") backToInput();
   }, true);
 
   // The touch keys. Each first takes what an input method is still
@@ -606,7 +638,7 @@
       } else {
         type(button.dataset.key);
       }
-      input.focus({ preventScroll: true });
+      afterControl();
     });
   }
 
@@ -628,7 +660,7 @@
     link.remove();
     // Some browsers read the file only after the click has returned.
     setTimeout(() => URL.revokeObjectURL(url), 60000);
-    input.focus({ preventScroll: true });
+    afterControl();
   });
   // Work is not lost to a closed tab without a question. A download may be
   // refused, blocked or cancelled, and no browser tells the page which: so

@@ -27,7 +27,9 @@ const shared = browserAndServer();
 const keys = {
   BSpace: (page) => page.keyboard.press("Backspace"),
   Enter: (page) => page.keyboard.press("Enter"),
-  Tab: (page) => page.keyboard.press("Tab"),
+  // A Tab character: on the page the Tab key moves the focus, and Ctrl+I
+  // types one, as it does on a terminal.
+  Tab: (page) => control(page, "i"),
   Escape: (page) => page.keyboard.press("Escape"),
   Left: (page) => page.keyboard.press("ArrowLeft"),
 };

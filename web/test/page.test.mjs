@@ -105,7 +105,7 @@ for (const [what, name, said] of [
   });
 }
 
-test("Backspace, Ctrl-U and Ctrl-W edit the line; Tab moves to a tab stop; control characters echo in caret form", async () => {
+test("Backspace, Ctrl-U and Ctrl-W edit the line; Ctrl+I types a Tab, to a tab stop; control characters echo in caret form", async () => {
   const page = await open(shared.browser, shared.server.url);
   const [first, second, third] = screens.menu;
   await waitForScreen(page, first.screen, first.cursor);
@@ -114,8 +114,9 @@ test("Backspace, Ctrl-U and Ctrl-W edit the line; Tab moves to a tab stop; contr
   await control(page, "w"); // ""
   await page.keyboard.type("xy");
   await control(page, "u");
-  // A Tab goes to the next of every eighth column, and back again.
-  await page.keyboard.press("Tab");
+  // A Tab (Ctrl+I, as on a terminal: the Tab key moves the focus) goes
+  // to the next of every eighth column, and back again.
+  await control(page, "i");
   const [column, line] = first.cursor;
   await waitForScreen(page, first.screen, [column + 8 - (column % 8), line]);
   await page.keyboard.press("Backspace");
