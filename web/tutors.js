@@ -225,10 +225,14 @@
     transcript.output(text);
     unspoken.output(text);
   };
+  // A note is the page's own word where nothing runs (the menu ended, a
+  // program failed), which no program's question follows: the screen
+  // reader is told at once, as at a question.
   const note = (text) => {
     ready();
     const lines = text.split("\r\n").map((line) => `\x1b[7m${line}\x1b[0m`);
     show(`${discipline.cursor.x === 0 ? "" : "\r\n"}${lines.join("\r\n")}\r\n`);
+    speak();
   };
   // A screen reader hears each new screen, or what was added to one, when
   // the program asks.

@@ -9,7 +9,7 @@ import { readFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { test } from "node:test";
 import {
-  browserAndServer, browserName, expectedScreens, open, typeLine, waitForScreen,
+  browserAndServer, browserName, expectedScreens, open, typeLine, waitForLine, waitForScreen,
 } from "./browser.mjs";
 
 const screens = expectedScreens();
@@ -54,3 +54,81 @@ for (const [what, viewport, mobile] of [
     await page.close();
   });
 }
+
+// What a screen reader meets, through Chromium's accessibility tree (its
+// DevTools protocol): one text field at every question, the answer's,
+// with the focus; xterm.js's own input element is none of it.
+for (const [what, viewport] of [
+  ["in the grid", { width: 1024, height: 768 }],
+  ["in the reading layout", { width: 390, height: 844 }],
+]) {
+  test(`${what} the accessibility tree holds one answer field at every question`, { skip: browserName !== "chromium" && "the tree is read through Chromium's DevTools protocol" }, async () => {
+    const page = await open(shared.browser, shared.server.url, { viewport });
+    const client = await page.createCDPSession();
+    for (const step of screens.loop) {
+      await waitForScreen(page, step.screen, step.cursor);
+      const { nodes } = await client.send("Accessibility.getFullAXTree");
+      const fields = nodes.filter((node) => !node.ignored && ["textbox", "searchbox", "combobox"].includes(node.role?.value))
+        .map((node) => ({
+          name: node.name?.value,
+          focused: node.properties?.some((property) => property.name === "focused" && property.value.value) ?? false,
+        }));
+      assert.deepEqual(fields, [{ name: "Your answer", focused: true }], `at\n${step.screen.join("\n")}`);
+      await typeLine(page, step.answer);
+    }
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+}
+
+// The live region, as a screen reader hears it: each question once, when
+// it is asked, and never what the student typed, which the answer field
+// tells as it is typed. Before some answers the student goes to Save
+// session and back by the keyboard, which tells nothing again.
+test("each new question reaches the live region once, and no answer typed does", async () => {
+  const page = await open(shared.browser, shared.server.url, {
+    before: () => {
+      window.said = [];
+      document.addEventListener("DOMContentLoaded", () => {
+        const spoken = document.getElementById("spoken");
+        new MutationObserver(() => window.said.push(spoken.textContent))
+          .observe(spoken, { childList: true, characterData: true, subtree: true });
+      });
+    },
+  });
+  const loop = screens.loop;
+  for (let i = 0; i < loop.length; ++i) {
+    const step = loop[i];
+    await waitForScreen(page, step.screen, step.cursor);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    if (i % 3 === 1) {
+      await page.keyboard.type(step.answer);
+      await page.keyboard.down("Shift");
+      await page.keyboard.press("Tab");
+      await page.keyboard.up("Shift");
+      await page.keyboard.press("Tab");
+      if (await page.evaluate(() => document.activeElement.id !== "input")) await page.keyboard.press("Tab");
+      await typeLine(page, "");
+    } else {
+      await typeLine(page, step.answer);
+    }
+  }
+  await waitForLine(page, "The menu has ended. Press Enter to start it again.");
+  const said = await page.evaluate(() => window.said);
+  // One telling for each question, and the page's word when the menu has
+  // ended, which no program follows.
+  assert.equal(said.length, loop.length + 1, said.join("\n----\n"));
+  assert.equal(said[loop.length], "The menu has ended. Press Enter to start it again.");
+  loop.forEach((step, i) => {
+    const [column, row] = step.cursor;
+    const question = step.screen[row].slice(0, column).trim();
+    assert.ok(said[i].includes(question), `"${question}" not in\n${said[i]}`);
+    // The answer as the screen echoes it, after its question.
+    if (step.answer !== "") {
+      const typed = `${step.screen[row].slice(0, column)}${step.answer}`.trim();
+      for (const told of said) assert.ok(!told.includes(typed), `"${typed}" told in\n${told}`);
+    }
+  });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});

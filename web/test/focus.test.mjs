@@ -151,3 +151,102 @@ test("a key pressed while nothing has the focus goes to the answer; a drag that 
   assert.deepEqual(page.errors, []);
   await page.close();
 });
+
+// By the keyboard alone, as in any form: Shift+Tab from the answer to Save
+// session and on to the students' guide, Tab back; the line typed so far
+// kept on the way, the focus where the keys put it, on Save session and
+// on the guide's link too when they are pressed, and back from the
+// guide's tab.
+const shiftTab = async (page) => {
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+};
+const focusIsOn = (page) => page.evaluate(() => {
+  const now = document.activeElement;
+  if (now === null) return "nothing";
+  return now.id === "input" ? "answer" : now.id === "save" ? "save"
+    : now.matches('a[href="guide.html"]') ? "guide" : now.tagName.toLowerCase();
+});
+const settle = () => new Promise((resolve) => setTimeout(resolve, 50));
+// Presses Tab (or Shift+Tab, `back`) until the focus is on `where`: at
+// the next stop, or past the view where it scrolls (Firefox lets the
+// keyboard scroll it there, as its own stop).
+const tabTo = async (page, where, back = false) => {
+  for (let press = 0; press < 2; ++press) {
+    if (back) await shiftTab(page);
+    else await page.keyboard.press("Tab");
+    await settle();
+    const now = await focusIsOn(page);
+    if (now === where) return;
+    assert.equal(now, "main", `on the way to ${where}`);
+  }
+  assert.fail(`${where} never had the focus`);
+};
+// The ways out of the answer and back, one before each answer in turn.
+const ways = {
+  async "Shift+Tab to Save session and the guide, Tab back"(page) {
+    await tabTo(page, "save", true);
+    await tabTo(page, "guide", true);
+    await tabTo(page, "save");
+    await tabTo(page, "answer");
+  },
+  async "Save session pressed with Enter, and with Space"(page) {
+    await tabTo(page, "save", true);
+    for (const key of ["Enter", " "]) {
+      await page.keyboard.press(key);
+      await settle();
+      assert.equal(await focusIsOn(page), "save", `after "${key}"`);
+    }
+    await tabTo(page, "answer");
+  },
+  async "the guide opened with Enter, its tab closed"(page) {
+    await tabTo(page, "save", true);
+    await tabTo(page, "guide", true);
+    const opened = page.browser().waitForTarget((target) => target.url().endsWith("guide.html"));
+    await page.keyboard.press("Enter");
+    const guide = await (await opened).page();
+    await guide.bringToFront();
+    await guide.close();
+    await page.bringToFront();
+    await settle();
+    assert.equal(await focusIsOn(page), "guide");
+    await tabTo(page, "save");
+    await tabTo(page, "answer");
+  },
+};
+
+for (const [what, viewport] of [
+  ["in the grid", { width: 1024, height: 768 }],
+  ["in the reading layout", { width: 390, height: 844 }],
+]) {
+  test(`${what}, Tab and Shift+Tab reach Save session and the guide and come back to the answer, and nothing typed is lost`, async () => {
+    const context = await shared.browser.createBrowserContext({ downloadBehavior: { policy: "deny" } });
+    try {
+      const page = await open(context, shared.server.url, { viewport });
+      const names = Object.keys(ways);
+      const loop = screens.loop;
+      for (let i = 0; i < loop.length; ++i) {
+        const step = loop[i];
+        await waitForScreen(page, step.screen, step.cursor);
+        // Half the line typed, the rest after the way out and back, and
+        // a character more that Backspace takes back.
+        const half = Math.ceil(step.answer.length / 2);
+        await page.keyboard.type(`${step.answer.slice(0, half)}9`);
+        const name = names[i % names.length];
+        await ways[name](page);
+        await settle();
+        assert.equal(await focusIsOn(page), "answer", `after ${name}`);
+        assert.equal(await page.$eval("#input", (input) => input.value), `${step.answer.slice(0, half)}9`);
+        await page.keyboard.press("Backspace");
+        await typeLine(page, step.answer.slice(half));
+      }
+      await waitForLine(page, "The menu has ended. Press Enter to start it again.");
+      assert.deepEqual((await context.pages()).filter((tab) => tab.url().endsWith("guide.html")), []);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    } finally {
+      await context.close();
+    }
+  });
+}
