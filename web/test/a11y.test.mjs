@@ -1,7 +1,9 @@
 // The page checked by a real accessibility engine, axe-core (a test-only
 // dependency, pinned in package-lock.json), against WCAG 2.2 AA: no
 // serious or critical fault on a phone (the reading layout), a tablet
-// and a desktop (the grid), at the menu and at a question.
+// and a desktop (the grid), at the menu and at a question. Then what axe
+// does not judge: the text fields in Chromium's accessibility tree, and
+// what the live region tells.
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/a11y.test.mjs
 import assert from "node:assert/strict";

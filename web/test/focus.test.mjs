@@ -3,7 +3,9 @@
 // on a place that is no control (the title, the header's background, the
 // screen, the empty part below it), or the students' guide opened in its
 // tab and the page come back to, or another tab and back, or Save session;
-// then the answer is typed as keys, and every screen must be exact.
+// then the answer is typed as keys, and every screen must be exact. And
+// no keyboard trap: with the keyboard alone, Tab and Shift+Tab leave the
+// answer for the page's controls and come back, the line kept.
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/focus.test.mjs
 import assert from "node:assert/strict";
