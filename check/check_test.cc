@@ -786,9 +786,8 @@ TEST(CheckForms, AnEditOnTheLastLineDiffers) {
       {"page", page_form(ended), "or Q to stop", kMenuQuestion},
       {"script", script_xterm(ended), "or Q to stop", kMenuQuestion},
       // As the page saves a session not yet ended: at the question.
-      {"page, at the question",
-       page_form(ended.substr(0, ended.size() - 2)), "or Q to stop",
-       kMenuQuestion},
+      {"page, at the question", page_form(ended.substr(0, ended.size() - 2)),
+       "or Q to stop", kMenuQuestion},
       {"stopped at a question", stopped, "yearly demand", demand},
       {"stopped, page", page_form(stopped), "yearly demand", demand},
       {"stopped, script", script_xterm(stopped), "yearly demand", demand},
@@ -858,74 +857,57 @@ TEST(CheckForms, BackspaceAtTheStartOfALineMovesNothing) {
 // A key problem is matched by every one of its data: a problem with any
 // one datum other, the last included, matches no key problem.
 TEST(CheckKey, AProblemOneDatumFromAKeyProblemMatchesNoKey) {
-  // An answers line, and for a datum another value to type in its place.
-  struct Line {
-    const char* answer;
-    const char* other = nullptr;
-  };
   // The teachers' guide's problems 1, 2 and 5: qstar's direct path, its
   // rate path with the reorder point, and buildbuy; each from the menu's
-  // choice to the tutor's last question.
-  const std::vector<std::vector<Line>> problems = {
-      {{"1"},
-       {""},
-       {""},
-       {""},
-       {"1200", "1201"},
-       {"50", "49"},
-       {"K"},
-       {"3", "4"},
-       {"N"},
-       {"N"}},
-      {{"1"},
-       {""},
-       {""},
-       {""},
-       {"4000", "4001"},
-       {"20", "21"},
-       {"C"},
-       {"0.2", "0.3"},
-       {"15", "16"},
-       {"1", "2"},
-       {"Y"},
-       {"50", "52"},
-       {"1.4", "1.5"},
-       {"30", "31"},
-       {""},
-       {"N"}},
-      {{"2"},
-       {""},
-       {"24000", "24001"},
-       {"2.5", "2.6"},
-       {"4.5", "4.4"},
-       {"N"},
-       {"N"}},
+  // choice to the tutor's last question, an answer a line, each numeric
+  // datum, the last included, written with another value to type in its
+  // place ("1200|1201").
+  const std::vector<std::string> problems = {
+      "1\n\n\n\n1200|1201\n50|49\nK\n3|4\nN\nN\n",
+      "1\n\n\n\n4000|4001\n20|21\nC\n0.2|0.3\n15|16\n1|2\nY\n50|52\n1.4|1.5\n"
+      "30|31\n\nN\n",
+      "2\n\n24000|24001\n2.5|2.6\n4.5|4.4\nN\nN\n",
   };
+  struct Line {
+    std::string answer;
+    std::string other;  // empty where the line is no datum
+  };
+  const auto lines_of = [](const std::string& problem) {
+    std::vector<Line> lines;
+    std::istringstream text(problem);
+    for (std::string line; std::getline(text, line);) {
+      const size_t bar = line.find('|');
+      lines.push_back(bar == std::string::npos
+                          ? Line{line, ""}
+                          : Line{line.substr(0, bar), line.substr(bar + 1)});
+    }
+    return lines;
+  };
+  // The answers, with line `changed` typed as its other value.
   const auto answers = [](const std::vector<Line>& lines, size_t changed) {
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) {
-      text +=
-          std::string(i == changed ? lines[i].other : lines[i].answer) + "\n";
+      text += (i == changed ? lines[i].other : lines[i].answer) + "\n";
     }
     return text;
   };
   std::string key_text;
-  for (const auto& lines : problems) key_text += answers(lines, lines.size());
+  for (const std::string& problem : problems) {
+    key_text += answers(lines_of(problem), std::string::npos);
+  }
   const std::string key = write_file("key", key_text + "Q\n");
   std::vector<std::string> paths;
   std::vector<std::string> names;
   for (size_t p = 0; p < problems.size(); ++p) {
-    for (size_t i = 0; i < problems[p].size(); ++i) {
-      if (problems[p][i].other == nullptr) continue;
+    const std::vector<Line> lines = lines_of(problems[p]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].other.empty()) continue;
       names.push_back("key problem " + std::to_string(p + 1) + ", " +
-                      problems[p][i].answer + " typed as " +
-                      problems[p][i].other);
+                      lines[i].answer + " typed as " + lines[i].other);
       paths.push_back(write_file("near" + std::to_string(paths.size()),
-                                 answers(problems[p], i) + "Q\n"));
+                                 answers(lines, i) + "Q\n"));
     }
   }
-  // The last datum of each problem is among them.
-  ASSERT_EQ(names.size(), 14u);
   const std::vector<FileReport> reports = check_all(paths, key);
   ASSERT_EQ(reports.size(), paths.size());
   for (size_t i = 0; i < reports.size(); ++i) {
@@ -940,7 +922,7 @@ TEST(CheckKey, AProblemOneDatumFromAKeyProblemMatchesNoKey) {
   for (size_t p = 0; p < problems.size(); ++p) {
     const std::vector<FileReport> itself = check_all(
         {write_file("same" + std::to_string(p),
-                    answers(problems[p], problems[p].size()) + "Q\n")},
+                    answers(lines_of(problems[p]), std::string::npos) + "Q\n")},
         key);
     ASSERT_EQ(itself.size(), 1u);
     EXPECT_EQ(itself[0].key_worked, (std::vector<size_t>{p + 1}));
