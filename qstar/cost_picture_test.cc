@@ -113,7 +113,11 @@ TEST(CostPicture, MarksTheTextbookProblemsAsTheScreenShowsThem) {
   expect_drawn(textbook);
   // A carrying cost from a rate: 0.3 of a price of 10 is 3 a unit, 400
   // units and 1200 dollars; and 0.25 of 6, plus 0.5, is 2.
-  expect_drawn(work(2400, 100, carrying_cost_per_unit(0.3f, 10, 0)));
+  const Worked rate = work(2400, 100, carrying_cost_per_unit(0.3f, 10, 0));
+  EXPECT_EQ(rate.quantity, 400);
+  EXPECT_EQ(rate.at_carrying, 600);
+  EXPECT_EQ(rate.total, 1200);
+  expect_drawn(rate);
   const Worked walk = work(400, 25, carrying_cost_per_unit(0.25f, 6, 0.5f));
   EXPECT_EQ(walk.quantity, 100);
   expect_drawn(walk);
@@ -170,10 +174,10 @@ TEST(CostPicture, MarksRandomProblemsAsTheFormulasGiveThem) {
 
 TEST(CostPicture, HugeAndTinyValuesAreDrawnAndMarkedInFull) {
   // 4.47e19 units: every digit, as the screen writes it.
-  expect_drawn(work(1e30f, 1e6f, 1e-3f));
+  expect_drawn(reckoned(1e30f, 1e6f, 1e-3f));
   // Less than a unit: the screen's 0 units and 0 dollars, the curves
   // drawn all the same around the true lowest point.
-  const Worked tiny = work(0.001f, 0.001f, 1);
+  const Worked tiny = reckoned(0.001f, 0.001f, 1);
   EXPECT_EQ(tiny.quantity, 0);
   expect_drawn(tiny);
 }
