@@ -754,3 +754,251 @@ TEST(CheckForms, FilesEditedAtRandomGetAStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file's last line edited, in each form: the last question in other
+// words is no screen of the programs, whether the session ran to its end
+// (the menu's question answered Q) or stopped at a tutor's question.
+TEST(CheckForms, AnEditOnTheLastLineDiffers) {
+  const std::string pipe = pipe_form();
+  const std::string last_question = kMenuQuestion + "Q\n";
+  ASSERT_TRUE(pipe.ends_with(last_question));
+  const std::string ended =
+      pipe.substr(0, pipe.size() - last_question.size()) +
+      "Please enter the number of a tutor, or Q to stop: Q\n";
+  // Stopped at the first tutor's first question, its words changed.
+  const std::string demand = "Please enter the annual demand for the item:";
+  const std::string stopped = pipe.substr(0, pipe.find(demand)) +
+                              "Please enter the yearly demand for the item:\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string last_line;  // words of the edited line, as the file shows it
+    std::string shown;      // what the programs show there
+  };
+  const std::string crlf = replace_all(ended, "\n", "\r\n");
+  const Case cases[] = {
+      {"pipe", ended, "or Q to stop", kMenuQuestion},
+      {"pipe, no last line end", ended.substr(0, ended.size() - 1),
+       "or Q to stop", kMenuQuestion},
+      {"crlf", crlf, "or Q to stop", kMenuQuestion},
+      {"page", page_form(ended), "or Q to stop", kMenuQuestion},
+      {"script", script_xterm(ended), "or Q to stop", kMenuQuestion},
+      // As the page saves a session not yet ended: at the question.
+      {"page, at the question", page_form(ended.substr(0, ended.size() - 2)),
+       "or Q to stop", kMenuQuestion},
+      {"stopped at a question", stopped, "yearly demand", demand},
+      {"stopped, page", page_form(stopped), "yearly demand", demand},
+      {"stopped, script", script_xterm(stopped), "yearly demand", demand},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FileReport report = check_one("last", c.file);
+    EXPECT_EQ(
+        check::status_words(report),
+        "differs at line " + std::to_string(line_of(c.file, c.last_line)));
+    EXPECT_EQ(report.shown, c.shown);
+  }
+  // The same files unedited are genuine, and the one stopped is incomplete.
+  EXPECT_EQ(check::status_words(check_one("whole", pipe)), "genuine");
+  EXPECT_EQ(check::status_words(check_one(
+                "cut", pipe.substr(0, pipe.find(demand)) + demand + "\n")),
+            "incomplete");
+}
+
+// A Backspace where the cursor stands at the line's start (the first column,
+// or right after a CR) moves nothing, as on a terminal: text after it is
+// written from the first column.
+TEST(CheckForms, BackspaceAtTheStartOfALineMovesNothing) {
+  const std::string quantity = "The Economic Order Quantity is  100  units.";
+  struct Case {
+    const char* name;
+    std::string (*make)(const std::string&);
+    std::string from, to;  // in the pipe form, before the form is made
+  };
+  const auto pipe = [](const std::string& text) { return text; };
+  const Case genuine[] = {
+      // The menu's question begins with a Backspace, then its text.
+      {"pipe, first column", pipe, "\n" + kMenuQuestion,
+       "\n\b" + kMenuQuestion},
+      {"script, first column", &script_xterm, "\n" + kMenuQuestion,
+       "\n\b" + kMenuQuestion},
+      // A line written, gone back over with CR, a Backspace, and written
+      // again.
+      {"pipe, after a CR", pipe, quantity + "\n",
+       "The Economic Order Quantity is  999  units.\r\b" + quantity + "\n"},
+      {"script, after a CR", &script_xterm, quantity + "\n",
+       "The Economic Order Quantity is  999  units.\r\b" + quantity + "\n"},
+      // Backspaces alone on a line of their own, and at an empty line.
+      {"script, a line of Backspaces", &script_xterm, "\n\n" + kMenuQuestion,
+       "\n\b\b\b\r\b\n" + kMenuQuestion},
+  };
+  for (const Case& c : genuine) {
+    SCOPED_TRACE(c.name);
+    const FileReport report =
+        check_one("bs", c.make(replace_first(pipe_form(), c.from, c.to)));
+    EXPECT_EQ(check::status_words(report), "genuine") << report.shown;
+    EXPECT_EQ(report.problems.size(), tutor_count());
+  }
+  // What is written after the Backspace stands from the first column: a
+  // result written over so is the result the file shows.
+  for (const auto make : {+pipe, &script_xterm}) {
+    const std::string file = make(
+        replace_first(pipe_form(), quantity + "\n",
+                      quantity + "\r\bThe Economic Order Quantity is  150\n"));
+    const FileReport report = check_one("over", file);
+    EXPECT_EQ(check::status_words(report),
+              "differs at line " + std::to_string(line_of(file, "is  150")));
+    EXPECT_EQ(report.shown, quantity);
+  }
+}
+
+// A key problem is matched by every one of its data: a problem with any
+// one datum other, the last included, matches no key problem.
+TEST(CheckKey, AProblemOneDatumFromAKeyProblemMatchesNoKey) {
+  // The teachers' guide's problems 1, 2 and 5: qstar's direct path, its
+  // rate path with the reorder point, and buildbuy; each from the menu's
+  // choice to the tutor's last question, an answer a line, each numeric
+  // datum, the last included, written with another value to type in its
+  // place ("1200|1201").
+  const std::vector<std::string> problems = {
+      "1\n\n\n\n1200|1201\n50|49\nK\n3|4\nN\nN\n",
+      "1\n\n\n\n4000|4001\n20|21\nC\n0.2|0.3\n15|16\n1|2\nY\n50|52\n1.4|1.5\n"
+      "30|31\n\nN\n",
+      "2\n\n24000|24001\n2.5|2.6\n4.5|4.4\nN\nN\n",
+  };
+  struct Line {
+    std::string answer;
+    std::string other;  // empty where the line is no datum
+  };
+  const auto lines_of = [](const std::string& problem) {
+    std::vector<Line> lines;
+    std::istringstream text(problem);
+    for (std::string line; std::getline(text, line);) {
+      const size_t bar = line.find('|');
+      lines.push_back(bar == std::string::npos
+                          ? Line{line, ""}
+                          : Line{line.substr(0, bar), line.substr(bar + 1)});
+    }
+    return lines;
+  };
+  // The answers, with line `changed` typed as its other value.
+  const auto answers = [](const std::vector<Line>& lines, size_t changed) {
+    std::string text;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      text += (i == changed ? lines[i].other : lines[i].answer) + "\n";
+    }
+    return text;
+  };
+  std::string key_text;
+  for (const std::string& problem : problems) {
+    key_text += answers(lines_of(problem), std::string::npos);
+  }
+  const std::string key = write_file("key", key_text + "Q\n");
+  std::vector<std::string> paths;
+  std::vector<std::string> names;
+  for (size_t p = 0; p < problems.size(); ++p) {
+    const std::vector<Line> lines = lines_of(problems[p]);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].other.empty()) continue;
+      names.push_back("key problem " + std::to_string(p + 1) + ", " +
+                      lines[i].answer + " typed as " + lines[i].other);
+      paths.push_back(write_file("near" + std::to_string(paths.size()),
+                                 answers(lines, i) + "Q\n"));
+    }
+  }
+  const std::vector<FileReport> reports = check_all(paths, key);
+  ASSERT_EQ(reports.size(), paths.size());
+  for (size_t i = 0; i < reports.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(check::status_words(reports[i]), "genuine");
+    ASSERT_EQ(reports[i].problems.size(), 1u);
+    EXPECT_EQ(reports[i].problems[0].key, 0u);
+    EXPECT_TRUE(reports[i].key_worked.empty());
+    EXPECT_EQ(reports[i].key_not_worked, (std::vector<size_t>{1, 2, 3}));
+  }
+  // And each unchanged is its key problem.
+  for (size_t p = 0; p < problems.size(); ++p) {
+    const std::vector<FileReport> itself = check_all(
+        {write_file("same" + std::to_string(p),
+                    answers(lines_of(problems[p]), std::string::npos) + "Q\n")},
+        key);
+    ASSERT_EQ(itself.size(), 1u);
+    EXPECT_EQ(itself[0].key_worked, (std::vector<size_t>{p + 1}));
+  }
+}
+
+// RFC 4180: a field is quoted where it holds a comma, a quote, a CR or an
+// LF, even one alone, and a quote inside is doubled; any other field stands
+// as it is.
+TEST(CheckCsv, FieldsAreQuotedWhereTheyHoldACommaAQuoteOrALineEnd) {
+  const struct {
+    const char* file;
+    const char* field;
+  } cases[] = {
+      {",", "\",\""},
+      {",,", "\",,\""},
+      {"a,b", "\"a,b\""},
+      {"one, two.txt", "\"one, two.txt\""},
+      {"\"", "\"\"\"\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"\r", "\"\r\""},
+      {"a\nb", "\"a\nb\""},
+      {"plain.txt", "plain.txt"},
+      {"semi;colon 'quote'", "semi;colon 'quote'"},
+  };
+  const std::string header = check::csv_header();
+  const auto columns =
+      static_cast<size_t>(std::count(header.begin(), header.end(), ','));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    FileReport report;
+    report.file = c.file;
+    report.status = FileReport::kUnreadable;
+    report.reason = "an empty file";
+    // The file, its status, and an empty cell for each other column.
+    EXPECT_EQ(check::csv_rows(report),
+              std::string(c.field) + ",unreadable: an empty file" +
+                  std::string(columns - 1, ',') + "\r\n");
+  }
+  // A reason with a comma in it, as the checker gives it.
+  const FileReport other =
+      check_one("other", "total 8\n-rw-r--r-- 1 ana ana 6475 session.txt\n");
+  const std::string rows = check::csv_rows(other);
+  const std::string status =
+      ",\"unreadable: not a session of the tutors, nor an answers file\",";
+  EXPECT_NE(rows.find(status), std::string::npos) << rows;
+}
+
+// The program's CSV, for files whose names hold a comma and no quote (a
+// name Windows takes too): each name quoted.
+TEST(CheckProgram, CsvQuotesANameWithACommaAlone) {
+  const std::string folder = temp_path("names");
+  ::mkdir(folder.c_str(), 0700);
+  for (const std::string name : {",", "a,b"}) {
+    std::ofstream(folder + "/" + name, std::ios::binary) << kProblemOne;
+  }
+  testing_support::Session session;
+  session.input_mode = testing_support::Input::kClosed;
+  session.working_directory = folder;
+  session.arguments = {"--csv", ",", "a,b"};
+  const testing_support::Result run = testing_support::run(
+      testing_support::program_path("tutors-check"), session);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  std::vector<std::string> rows;
+  for (size_t at = 0, end;
+       (end = run.out.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    rows.push_back(run.out.substr(at, end - at));
+  }
+  // The header, then each file's two problems.
+  ASSERT_EQ(rows.size(), 5u) << run.out;
+  for (size_t i = 1; i < 3; ++i) {
+    EXPECT_EQ(rows[i].substr(0, 12), "\",\",genuine,") << rows[i];
+  }
+  for (size_t i = 3; i < 5; ++i) {
+    EXPECT_EQ(rows[i].substr(0, 14), "\"a,b\",genuine,") << rows[i];
+  }
+}
+
+}  // namespace

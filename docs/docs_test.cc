@@ -312,8 +312,10 @@ void expect_table_of_csv(const std::string& markdown, const std::string& csv) {
 // tutors-check, whose report and CSV must be the guide's to the byte, and
 // the CSV's table as a spreadsheet shows it, cell for cell.
 TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
+  // Every build with this test makes tutors-check (docs/CMakeLists.txt),
+  // so a checker missing is a failure, never a reason to pass.
   const std::string checker = program_path("tutors-check");
-  if (!std::filesystem::exists(checker)) GTEST_SKIP() << "no " << checker;
+  ASSERT_TRUE(std::filesystem::exists(checker)) << "no " << checker;
   const std::string guide = read_file(TUTORS_SOURCE_DIR "/docs/teachers.md");
   const std::string key = block(guide, "answers");  // problem 1
   ASSERT_NE(key, "");

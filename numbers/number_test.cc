@@ -1,4 +1,3 @@
-#include "numbers/nearest_real.h"
 #include "numbers/number.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "numbers/nearest_real.h"
 
 namespace numbers {
 namespace {
@@ -131,6 +132,70 @@ TEST(NearestReal, RoundsHalfwayCasesToEven) {
     EXPECT_EQ(nearest_real(less), std::optional<Real>(low)) << less;
     // And parse_number, whichever conversion it makes, agrees.
     EXPECT_EQ(parse_number(text), std::optional<Real>(even)) << text;
+  }
+}
+
+// A leading "+" is the number itself, and "-" its negative, on every path
+// of the conversion: a few digits, many digits, a large or small exponent,
+// the edges of the range and past them.
+TEST(ParseNumber, ASignBeforeAnyNumberReadsAsTheNumberWithoutIt) {
+  for (const Accepted& c : kAccepted) {
+    if (*c.text == '\0' || *c.text == '+' || *c.text == '-') continue;
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_number(std::string("+") + c.text), c.value);
+    EXPECT_EQ(parse_number(std::string("-") + c.text), -c.value);
+    EXPECT_EQ(nearest_real(std::string("+") + c.text), c.value);
+  }
+  const Accepted more[] = {
+      {"+123456789", 123456792.0f},
+      {"+12345678", 12345678.0f},
+      {"+1e20", 1e20f},
+      {"+1E+20", 1e20f},
+      {"+1e-20", 1e-20f},
+      {"+2.5e-11", 2.5e-11f},
+      {"+0.000000000001", 1e-12f},
+      {"+16777217", 16777216.0f},
+      {"+1.00000005960464477539062500001", 1.0000001f},
+      {"+3.4028235e38", kMax},
+      {"+1e-45", 1e-45f},
+  };
+  for (const Accepted& c : more) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_number(c.text), c.value);
+    EXPECT_EQ(parse_number(c.text + 1), c.value);
+    EXPECT_EQ(nearest_real(c.text), c.value);
+  }
+  for (const char* text :
+       {"+1e39", "+3.4028236e38", "+1e18446744073709551626"}) {
+    EXPECT_FALSE(parse_number(text).has_value()) << text;
+  }
+}
+
+// An exponent of any length is read whole, never wrapped: one past the
+// range of every integer type (2^64 + 10, 2^63 + 10, 2^65 + 10) is as
+// large as it says, so the value is beyond every Real, or, negative, below
+// the least one.
+TEST(ParseNumber, AnExponentFarPastTheRangeOfIntegersIsReadWhole) {
+  for (const char* exponent :
+       {"18446744073709551626", "18446744073709551616", "9223372036854775818",
+        "36893488147419103242", "99999999999999999999999999999999999999999"}) {
+    SCOPED_TRACE(exponent);
+    for (const std::string mantissa : {"1", "+1", "-1", "1.5", "0.001"}) {
+      const std::string up = mantissa + "e" + exponent;
+      EXPECT_EQ(parse_number(up), std::nullopt) << up;
+      EXPECT_EQ(nearest_real(up), std::nullopt) << up;
+      const std::string up_signed = mantissa + "e+" + exponent;
+      EXPECT_EQ(parse_number(up_signed), std::nullopt) << up_signed;
+      const std::string down = mantissa + "e-" + exponent;
+      const Real zero = mantissa[0] == '-' ? -0.0f : 0.0f;
+      ASSERT_TRUE(parse_number(down).has_value()) << down;
+      EXPECT_EQ(*parse_number(down), 0.0f) << down;
+      EXPECT_EQ(std::signbit(*parse_number(down)), std::signbit(zero)) << down;
+      EXPECT_EQ(nearest_real(down), std::optional<Real>(zero)) << down;
+    }
+    // Zero stays zero, whatever its exponent.
+    EXPECT_EQ(parse_number(std::string("0e") + exponent), 0.0f);
+    EXPECT_EQ(parse_number(std::string("0.0e-") + exponent), 0.0f);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <string>
@@ -112,7 +113,11 @@ TEST(CostPicture, MarksTheTextbookProblemsAsTheScreenShowsThem) {
   expect_drawn(textbook);
   // A carrying cost from a rate: 0.3 of a price of 10 is 3 a unit, 400
   // units and 1200 dollars; and 0.25 of 6, plus 0.5, is 2.
-  expect_drawn(work(2400, 100, carrying_cost_per_unit(0.3f, 10, 0)));
+  const Worked rate = work(2400, 100, carrying_cost_per_unit(0.3f, 10, 0));
+  EXPECT_EQ(rate.quantity, 400);
+  EXPECT_EQ(rate.at_carrying, 600);
+  EXPECT_EQ(rate.total, 1200);
+  expect_drawn(rate);
   const Worked walk = work(400, 25, carrying_cost_per_unit(0.25f, 6, 0.5f));
   EXPECT_EQ(walk.quantity, 100);
   expect_drawn(walk);
@@ -123,21 +128,56 @@ TEST(CostPicture, MarksTheTextbookProblemsAsTheScreenShowsThem) {
   expect_drawn(rounding);
 }
 
-TEST(CostPicture, MarksRandomProblemsAsTheArithmeticGivesThem) {
+// A problem reckoned here from the model's formulas, not by the tutor's
+// functions: Q* = sqrt(2 D S / H), the carrying cost H Q* / 2, the ordering
+// cost S D / Q* and the total their sum, each worked in double and stored
+// once as a Real, Q* as stored used in the others, then made whole as the
+// screen shows it.
+Worked reckoned(Real demand, Real order_cost, Real carrying) {
+  const double d = demand;
+  const double s = order_cost;
+  const double h = carrying;
+  const auto stored = [](double value) { return static_cast<Real>(value); };
+  const Real q = stored(std::sqrt(2.0 * d * s / h));
+  const double at_carrying = h * q / 2.0;
+  const double at_ordering = s * d / q;
+  return {demand,
+          order_cost,
+          carrying,
+          std::round(q),
+          std::round(stored(at_carrying + at_ordering)),
+          std::round(stored(at_carrying)),
+          std::round(stored(at_ordering))};
+}
+
+TEST(CostPicture, MarksRandomProblemsAsTheFormulasGiveThem) {
   std::mt19937 random(28);
   std::uniform_real_distribution<float> exponent(-2, 6);
   for (int i = 0; i < 200; ++i) {
     const auto draw = [&] { return std::pow(10.0f, exponent(random)); };
-    expect_drawn(work(draw(), draw(), draw()));
+    const Real demand = draw(), order_cost = draw(), carrying = draw();
+    const Worked expected = reckoned(demand, order_cost, carrying);
+    // At Q* the two costs are equal, so each is half the total, give or
+    // take their rounding.
+    EXPECT_NEAR(expected.at_carrying, expected.at_ordering,
+                1 + 1e-6 * expected.total);
+    EXPECT_NEAR(expected.at_carrying + expected.at_ordering, expected.total,
+                1 + 1e-6 * expected.total);
+    // The tutor's arithmetic gives the same results as the screen shows
+    // them, and the picture marks them.
+    const Worked worked = work(demand, order_cost, carrying);
+    EXPECT_EQ(worked.quantity, expected.quantity);
+    EXPECT_EQ(worked.total, expected.total);
+    expect_drawn(expected);
   }
 }
 
 TEST(CostPicture, HugeAndTinyValuesAreDrawnAndMarkedInFull) {
   // 4.47e19 units: every digit, as the screen writes it.
-  expect_drawn(work(1e30f, 1e6f, 1e-3f));
+  expect_drawn(reckoned(1e30f, 1e6f, 1e-3f));
   // Less than a unit: the screen's 0 units and 0 dollars, the curves
   // drawn all the same around the true lowest point.
-  const Worked tiny = work(0.001f, 0.001f, 1);
+  const Worked tiny = reckoned(0.001f, 0.001f, 1);
   EXPECT_EQ(tiny.quantity, 0);
   expect_drawn(tiny);
 }

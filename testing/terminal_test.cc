@@ -32,11 +32,17 @@ using testing_support::through;
 // first screen that is not cleared, and a clear takes it away.
 const std::string kBefore = "earlier output\nstays above the first screen\n";
 
+// What the shell writes once the menu has ended, with its exit status 0.
+const std::string kEnded = "[ended with status 0]";
+
+// A tutor ends by handing over to the stand-in menu, which says so; the
+// menu ends by itself, and the shell then says how.
 Terminal start(const Program& program) {
+  const std::string run = shell_word(program_path(program.name));
   return Terminal(
-      "printf 'earlier output\\nstays above the first screen\\n'; "
-      "exec " +
-      shell_word(program_path(program.name)));
+      "printf 'earlier output\\nstays above the first screen\\n'; " +
+      (program.tutor ? "exec " + run
+                     : run + "; echo \"[ended with status $?]\""));
 }
 
 struct Walk {
@@ -68,17 +74,18 @@ TEST_P(TerminalWalk, EveryScreenWithTheCursorAfterItsQuestion) {
     terminal.answer_at(kBefore + shown_before(script, i),
                        script.steps[i].answer);
   }
-  if (HasFailure() || !program.tutor) return;
-  // The tutor's hand-over: the stand-in menu writes its line on the line
-  // below the last answer.
-  const std::string started = through(kMenuStarted, "]");
-  const std::vector<std::string> last = terminal.wait_for_line(started);
+  if (HasFailure()) return;
+  // The end, on the line below the last answer and nothing between: the
+  // tutor's hand-over, where the stand-in menu writes its line; the menu's
+  // end at Q, with status 0, where the shell writes its line.
+  const std::string after = program.tutor ? through(kMenuStarted, "]") : kEnded;
+  const std::vector<std::string> last = terminal.wait_for_line(after);
   const std::string answered =
       question_at(script, script.steps.size() - 1) + script.steps.back().answer;
   const auto asked = std::find(last.begin(), last.end(), answered);
   ASSERT_NE(asked, last.end()) << Terminal::show(last);
   ASSERT_NE(asked + 1, last.end()) << Terminal::show(last);
-  EXPECT_EQ(asked[1], started) << Terminal::show(last);
+  EXPECT_EQ(asked[1], after) << Terminal::show(last);
 }
 
 INSTANTIATE_TEST_SUITE_P(, TerminalWalk, ::testing::ValuesIn(every_session()),
@@ -134,20 +141,26 @@ TEST(Terminal, TypesTextThatBeginsWithADash) {
   // An answer such as "-1" is typed as it is, not taken by tmux for a flag
   // (which tmux would refuse, and the screen awaited would never come).
   Terminal terminal("exec cat");
+  // Each line as the terminal echoed it and as cat wrote it back, and the
+  // cursor's empty line below them. Each is awaited before the next is
+  // typed: typed sooner, its echo could come before cat's copy of the line
+  // before, and land in the middle of it.
+  std::vector<std::string> expected(24);
+  size_t row = 0;
   for (const std::string text : {"-1", "--", "-l -- x"}) {
-    SCOPED_TRACE(text);
-    EXPECT_NO_THROW(terminal.type_line(text));
-    EXPECT_NO_THROW(terminal.type_keys(text, {"Enter"}));
+    for (const bool by_keys : {false, true}) {
+      SCOPED_TRACE(text + (by_keys ? " by keys" : " as a line"));
+      if (by_keys) {
+        EXPECT_NO_THROW(terminal.type_keys(text, {"Enter"}));
+      } else {
+        EXPECT_NO_THROW(terminal.type_line(text));
+      }
+      expected[row++] = text;
+      expected[row++] = text;
+      const std::vector<std::string> shown = terminal.wait_for_screen(expected);
+      ASSERT_EQ(shown, expected) << Terminal::show(shown);
+    }
   }
-  // Each line as the terminal echoed it and as cat wrote it back, twice,
-  // and the cursor's empty line below them.
-  std::vector<std::string> expected;
-  for (const std::string text : {"-1", "--", "-l -- x"}) {
-    expected.insert(expected.end(), 4, text);
-  }
-  expected.resize(24);
-  const std::vector<std::string> shown = terminal.wait_for_screen(expected);
-  EXPECT_EQ(shown, expected) << Terminal::show(shown);
 }
 
 }  // namespace

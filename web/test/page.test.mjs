@@ -9,11 +9,14 @@
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json \
 //   [TUTORS_BROWSER=firefox] [TUTORS_SCREENSHOTS=FOLDER] \
 //   [TUTORS_CHECK=build/bin/tutors-check] node --test web/test
+//
+// The teacher's check of a saved session runs TUTORS_CHECK, or else the
+// tutors-check of the native build that TUTORS_SCREENS comes from.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join, resolve } from "node:path";
 import { after, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import {
@@ -22,6 +25,10 @@ import {
 } from "./browser.mjs";
 
 const screens = expectedScreens();
+// The native tutors-check: TUTORS_CHECK, or the one of the native build
+// whose expected screens these are (BUILD/bin, BUILD from TUTORS_SCREENS).
+const checker = process.env.TUTORS_CHECK ||
+  join(dirname(dirname(resolve(process.env.TUTORS_SCREENS))), "bin", "tutors-check");
 const kMenuEnded = "The menu has ended. Press Enter to start it again.";
 const shared = browserAndServer();
 
@@ -606,13 +613,12 @@ test("Save session downloads every screen of the session in order, each after a 
     assert.ok(screens.loop_saved.endsWith("Q\n"));
     assert.equal(text, screens.loop_saved.slice(0, -"Q\n".length));
     assert.ok(!text.startsWith("\n") && !text.includes("\f"));
-    // The teacher's check reads the file as it was saved (where the native
-    // tutors-check is named: TUTORS_CHECK).
-    if (process.env.TUTORS_CHECK) {
-      const checked = spawnSync(process.env.TUTORS_CHECK, [join(folder, saved[0])], { encoding: "utf8" });
-      assert.equal(checked.status, 0, checked.stdout + checked.stderr);
-      assert.match(checked.stdout, /^\S+: genuine\n/);
-    }
+    // The teacher's check reads the file as it was saved: the native
+    // tutors-check, which every native build makes, so one missing fails.
+    const checked = spawnSync(checker, [join(folder, saved[0])], { encoding: "utf8" });
+    assert.equal(checked.error, undefined, `${checker}: ${checked.error}`);
+    assert.equal(checked.status, 0, checked.stdout + checked.stderr);
+    assert.match(checked.stdout, /^\S+: genuine\n/);
     await noErrors(page);
   } finally {
     await context.close();
