@@ -99,14 +99,15 @@ inline constexpr const char* kMenuMark = "OPERATIONS_TUTORS_MENU";
 // with kCameBack so that the menu goes on. Otherwise `program` is found
 // through PATH as a shell finds a command; for "menu", where PATH holds
 // none that can be started, the suite's own menu installed with this
-// program comes last: LIBDIR/operations-tutors/menu on POSIX
-// (../lib/operations-tutors/menu from the programs' folder, as installed
-// and in the build tree), menu\menu.exe beside the programs on Windows,
-// both found from this program's own file as the system names it, never
-// from argv[0], and looked up only here. Returns only on failure, with
-// the exit status for it (127 when nothing runnable by that name was found,
-// 126 when one was found but could not be started) and the reason ("not
-// found", or the error that stopped it).
+// program comes last: on POSIX LIBDIR/operations-tutors/menu, named from
+// BINDIR as the install folders were configured, then
+// ../lib/operations-tutors/menu as in the build tree; on Windows
+// menu\menu.exe beside the programs. Both are found from this program's
+// own file as the system names it, never from argv[0], and looked up only
+// here. Returns only on failure, with the exit status for it (127 when
+// nothing runnable by that name was found, 126 when one was found but
+// could not be started) and the reason ("not found", or the error that
+// stopped it).
 struct Failure {
   int status;
   std::string reason;
