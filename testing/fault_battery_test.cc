@@ -114,10 +114,10 @@ class FaultBattery : public ::testing::TestWithParam<const Program*> {
     std::filesystem::copy_file(path(), copy);
     return copy;
   }
-  // The tutor, the menu and the suite's own menu copied into `folder` as
-  // the suite installs them: bin/TUTOR, bin/tutors and the link
-  // lib/operations-tutors/menu to it; for Windows TUTOR.exe, tutors.exe and
-  // menu\menu.exe, a copy of it. Returns the tutor's path.
+  // The tutor and the suite's own menu copied into `folder` as the suite
+  // installs them: bin/TUTOR, bin/tutors and the link
+  // lib/operations-tutors/menu to it; for Windows TUTOR.exe and
+  // menu\menu.exe, a copy of tutors.exe. Returns the tutor's path.
   std::string installed_copy(const std::string& folder) const {
     const std::string menu = program_path("tutors");
     if (testing_support::programs_are_windows()) {
@@ -451,8 +451,8 @@ TEST_P(FaultBattery, SuitesOwnMenuWherePathHasNone) {
   std::filesystem::create_directories(none);
   const std::string installed = installed_copy(folder + "/suite");
   const std::string lone = lone_copy(folder + "/lone");
-  // The suite's menu that is no program, and (on POSIX) one that may not be
-  // run and a link that leads nowhere.
+  // A suite's menu that cannot be started: no program, and on POSIX not
+  // one that may be run either; and (on POSIX) a link that leads nowhere.
   const std::string broken = installed_copy(folder + "/broken");
   const std::string menu_file =
       windows ? "/broken/menu/menu.exe" : "/broken/bin/tutors";
