@@ -112,7 +112,9 @@ void show_picture(std::string_view svg);
 // holds: on POSIX its program is run by its path; on Windows, where that
 // menu waits for this program, this program ends and the menu shows itself
 // again. Otherwise `program` is found through PATH as a shell finds a
-// command. If the program cannot be started: "<program>: cannot start
+// command, and "menu", where PATH has none that can be started, is the
+// suite's own menu installed beside this program (system.h). If the
+// program cannot be started: "<program>: cannot start
 // <name>: <reason>" on standard error, with exit status 127 and the reason
 // "not found" when nothing runnable by that name was found, 126 and the
 // error otherwise.

@@ -97,10 +97,17 @@ inline constexpr const char* kMenuMark = "OPERATIONS_TUTORS_MENU";
 // the program it names is run, without a search; on Windows, where the mark
 // is set at all, that menu waits for this program, and this process ends
 // with kCameBack so that the menu goes on. Otherwise `program` is found
-// through PATH as a shell finds a command. Returns only on failure, with
-// the exit status for it (127 when nothing runnable by that name was found,
-// 126 when one was found but could not be started) and the reason ("not
-// found", or the error that stopped it).
+// through PATH as a shell finds a command; for "menu", where PATH holds
+// none that can be started, the suite's own menu installed with this
+// program comes last: on POSIX LIBDIR/operations-tutors/menu, named from
+// BINDIR as the install folders were configured, then
+// ../lib/operations-tutors/menu as in the build tree; on Windows
+// menu\menu.exe beside the programs. Both are found from this program's
+// own file as the system names it, never from argv[0], and looked up only
+// here. Returns only on failure, with the exit status for it (127 when
+// nothing runnable by that name was found, 126 when one was found but
+// could not be started) and the reason ("not found", or the error that
+// stopped it).
 struct Failure {
   int status;
   std::string reason;

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,6 +102,17 @@ std::string own_file() {
   }
   return {};
 }
+
+// Where the suite's own menu stands, from the folder of this program's
+// file: as installed (LIBDIR/operations-tutors/menu from BINDIR, the
+// install folders as configured), then as in the build tree, where each
+// program is in bin/ beside lib/. Both are the same where the install
+// folders are the usual ones.
+#ifndef TUTORS_INSTALLED_MENU
+#define TUTORS_INSTALLED_MENU "../lib/operations-tutors/menu"
+#endif
+constexpr std::string_view kSuiteMenus[] = {TUTORS_INSTALLED_MENU,
+                                            "../lib/operations-tutors/menu"};
 
 // The suite's menu that started this program, where one did: the absolute
 // path run_beside() left in the mark.
@@ -195,18 +207,43 @@ bool give_back(size_t count) {
 }
 
 Failure run_in_place(const char* program) {
-  if (std::string_view(program) == "menu") {
-    if (const char* menu = menu_of_suite()) return run_file(menu, program);
+  const bool menu = std::string_view(program) == "menu";
+  if (menu) {
+    if (const char* started_by = menu_of_suite()) {
+      return run_file(started_by, program);
+    }
   }
   // The search is done here rather than by execvp, which can fail without
   // setting errno (every candidate too long to name) and then reports
   // whatever error came before. As a shell does: an empty entry is the
   // current folder, a folder named like the program is skipped, a file that
   // may not be run is remembered while the search goes on.
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) path = "/bin:/usr/bin";
   char* const argv[] = {const_cast<char*>(program), nullptr};
   Error denied = 0;
+  // Runs `candidate` where it is a file; returns the failure that ends the
+  // search, or nothing to go on with the next.
+  const auto attempt = [&](std::string& candidate) -> std::optional<Failure> {
+    struct stat info;
+    if (candidate.size() >= PATH_MAX || ::stat(candidate.c_str(), &info) != 0 ||
+        S_ISDIR(info.st_mode)) {
+      return std::nullopt;
+    }
+    ::execv(candidate.c_str(), argv);
+    Error error = errno;
+    if (error == ENOEXEC) {
+      // A script without a #! line is a shell script, as shells and
+      // execvp take it.
+      char* const shell_argv[] = {const_cast<char*>("sh"), candidate.data(),
+                                  nullptr};
+      ::execv("/bin/sh", shell_argv);
+      error = errno;
+    }
+    if (error != EACCES) return Failure{126, error_text(error)};
+    denied = error;
+    return std::nullopt;
+  };
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) path = "/bin:/usr/bin";
   std::string candidate;
   for (std::string_view rest = path;;) {
     const size_t colon = rest.find(':');
@@ -214,24 +251,25 @@ Failure run_in_place(const char* program) {
     candidate.assign(folder.empty() ? "." : folder);
     candidate += '/';
     candidate += program;
-    struct stat info;
-    if (candidate.size() < PATH_MAX && ::stat(candidate.c_str(), &info) == 0 &&
-        !S_ISDIR(info.st_mode)) {
-      ::execv(candidate.c_str(), argv);
-      Error error = errno;
-      if (error == ENOEXEC) {
-        // A script without a #! line is a shell script, as shells and
-        // execvp take it.
-        char* const shell_argv[] = {const_cast<char*>("sh"), candidate.data(),
-                                    nullptr};
-        ::execv("/bin/sh", shell_argv);
-        error = errno;
-      }
-      if (error != EACCES) return {126, error_text(error)};
-      denied = error;
-    }
+    if (auto failure = attempt(candidate)) return *failure;
     if (colon == std::string_view::npos) break;
     rest.remove_prefix(colon + 1);
+  }
+  // Where PATH has no menu that runs, the one installed with this program
+  // stands in for it, found from this program's own file (argv[0] may name
+  // a link, or anything its starter chose). This is looked up only now, so
+  // that a session that never gets here pays nothing for it.
+  if (menu) {
+    const std::string file = own_file();
+    if (!file.empty()) {
+      const std::string folder = file.substr(0, file.rfind('/') + 1);
+      for (size_t i = 0; i < std::size(kSuiteMenus); ++i) {
+        if (i > 0 && kSuiteMenus[i] == kSuiteMenus[0]) continue;
+        candidate = folder;
+        candidate += kSuiteMenus[i];
+        if (auto failure = attempt(candidate)) return *failure;
+      }
+    }
   }
   if (denied != 0) return {126, error_text(denied)};
   return {127, "not found"};

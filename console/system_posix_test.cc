@@ -231,13 +231,18 @@ class HandOverSearch : public ::testing::Test {
   }
 
   // Runs run_in_place("menu") in a child with `path` as PATH, from the
-  // root as working folder: the status the started program ended with, or
-  // the failure as "status reason".
+  // root as working folder, with no input: what the started program wrote,
+  // or else the status it ended with, or the failure as "status reason".
   std::string search(const std::string& path) {
     Pipe report;
     const pid_t child = ::fork();
     if (child == 0) {
       ::close(report.read_end);
+      const int nothing = ::open("/dev/null", O_RDONLY);
+      if (nothing < 0 || ::dup2(nothing, kInput) < 0 ||
+          ::dup2(report.write_end, kOutput) < 0) {
+        ::_exit(99);
+      }
       if (::chdir(root_.c_str()) != 0) ::_exit(100);
       ::setenv("PATH", path.c_str(), 1);
       const Failure failure = run_in_place("menu");
@@ -286,14 +291,21 @@ TEST_F(HandOverSearch, FollowsTheShellsRules) {
   // A file that may not be run is remembered, and the search goes on.
   const std::string locked = file("e", "menu", script, kNotRunnable);
   EXPECT_EQ(search(locked + ":" + other), "ran, status 43");
-  EXPECT_EQ(search(locked + ":" + folder("empty")), "126 Permission denied");
+  // And past PATH to the suite's own menu, found from this program's file
+  // in the build tree's lib/ beside bin/ (where it is not there, the
+  // programs' tests show the denial and "not found").
+  const auto is_suites_menu = [](const std::string& shown) {
+    return shown.starts_with("\f") &&
+           shown.find("Operations Tutors") != std::string::npos;
+  };
+  EXPECT_PRED1(is_suites_menu, search(locked + ":" + folder("empty")));
 
   // A script without a #! line is run by sh.
   const std::string bare = file("f", "menu", "exit 44\n", kRunnable);
   EXPECT_EQ(search(bare + ":" + other), "ran, status 44");
 
-  // Nothing by that name.
-  EXPECT_EQ(search(folder("empty") + ":/nonexistent"), "127 not found");
+  // Nothing by that name on PATH.
+  EXPECT_PRED1(is_suites_menu, search(folder("empty") + ":/nonexistent"));
 }
 
 }  // namespace

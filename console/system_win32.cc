@@ -155,6 +155,15 @@ Failure run_and_exit(const std::wstring& application,
   ::ExitProcess(waited.status);
 }
 
+// This program's own file, as the system names it, or empty where its
+// path is too long to hold.
+std::wstring own_file() {
+  wchar_t path[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length == MAX_PATH) return {};
+  return std::wstring(path, length);
+}
+
 // Whether the suite's menu started this program and waits for it: its mark
 // is set, and not empty (the size asked for counts the closing NUL).
 bool menu_of_suite_waits() {
@@ -351,6 +360,15 @@ Failure run_in_place(const char* program) {
     }
     if (!found.empty()) break;
   }
+  // Where PATH has no menu that can be started, the copy of the menu that
+  // the suite installs beside its programs (menu\menu.exe) stands in for
+  // it, found from this program's own file.
+  if (found.empty() && std::string_view(program) == "menu") {
+    const std::wstring file = own_file();
+    const std::wstring suite_menu =
+        file.substr(0, file.find_last_of(L"\\/") + 1) + L"menu\\menu.exe";
+    if (!file.empty() && is_file(suite_menu)) found = suite_menu;
+  }
   if (found.empty()) return passed_over;
 
   // A batch file runs in the command interpreter, named by its full path in
@@ -369,12 +387,11 @@ Failure run_in_place(const char* program) {
 }
 
 std::optional<Failure> run_beside(const char* program) {
-  wchar_t path[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) {
+  const std::wstring path = own_file();
+  if (path.empty()) {
     return Failure{126, "cannot tell which folder this program is in"};
   }
-  std::wstring folder(path, length);
+  std::wstring folder = path;
   const size_t separator = folder.find_last_of(L"\\/");
   const bool is_menu_copy =
       ends_with_ignoring_case(folder.substr(separator), L"\\menu.exe");
@@ -387,7 +404,7 @@ std::optional<Failure> run_beside(const char* program) {
   if (!is_file(file)) return Failure{127, "not found"};
   // The mark tells the tutor that this menu waits for it: its hand-over
   // ends it, and this menu goes on.
-  if (!::SetEnvironmentVariableW(wide(kMenuMark).c_str(), path)) {
+  if (!::SetEnvironmentVariableW(wide(kMenuMark).c_str(), path.c_str())) {
     return Failure{126, error_text(static_cast<Error>(::GetLastError()))};
   }
   const Waited waited = start_and_wait(file, L"\"" + file + L"\"");

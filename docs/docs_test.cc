@@ -428,14 +428,18 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
       // A new account's, without root; its HOME holds a blank.
       {"a new ~/.local", "~/.local", home + "/.local"},
   };
-  // The menu, qstar worked once, the menu again, and Q.
-  const std::string answers = "1\n\n\n\n400\n25\nK\n2\nN\nN\nQ\n";
-  const std::string shown =
-      tutors_screens::menu({"1"}) + qstar_screens::pages() +
-      qstar_screens::data_entry("400", "25", "K") +
+  // qstar worked once, to its hand-over, and Q at the menu after it:
+  // through the menu, and started on its own, which comes back to the
+  // menu installed with it.
+  const std::string problem = "\n\n\n400\n25\nK\n2\nN\nN\n";
+  const std::string worked =
+      qstar_screens::pages() + qstar_screens::data_entry("400", "25", "K") +
       qstar_screens::direct_path("2") +
       qstar_screens::results(" 100 ", " 200 ", " 4 ", "N") +
-      qstar_screens::repeat("N") + tutors_screens::menu({"Q"});
+      qstar_screens::repeat("N");
+  const std::string answers = "1\n" + problem + "Q\n";
+  const std::string shown =
+      tutors_screens::menu({"1"}) + worked + tutors_screens::menu({"Q"});
   for (const auto& p : prefixes) {
     SCOPED_TRACE(p.what);
     const std::string these = replaced(steps, "/usr/local", p.prefix);
@@ -472,6 +476,8 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
           << "a file is left beside the programs";
       // Started as a student starts it, with no other menu about.
       expect_session(run_answers(bin + "/tutors", answers, bin), shown);
+      expect_session(run_answers(bin + "/qstar", problem + "Q\n", bin),
+                     worked + tutors_screens::menu({"Q"}));
     }
     if (std::filesystem::exists("/usr/bin/man")) {
       // man finds the pages through PATH.

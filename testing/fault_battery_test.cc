@@ -26,6 +26,7 @@
 #include "testing/session.h"
 #include "testing/session_script.h"
 #include "testing/test_support.h"
+#include "tutors/tutors_test_screens.h"
 
 namespace {
 
@@ -42,6 +43,13 @@ using testing_support::ScratchFolder;
 using testing_support::Session;
 using testing_support::SessionScript;
 using testing_support::typed;
+
+// What follows a tutor's own screens where its hand-over starts the
+// stand-in menu, and where it starts the suite's own menu, with Q left in
+// the input for either (FaultBattery::expect_hand_over()).
+const std::string kStandInMenuReadQ =
+    std::string(kMenuStarted) + "[menu read: Q]\n";
+const std::string kSuitesMenuReadQ = tutors_screens::menu({"Q"});
 
 class FaultBattery : public ::testing::TestWithParam<const Program*> {
  protected:
@@ -78,25 +86,51 @@ class FaultBattery : public ::testing::TestWithParam<const Program*> {
     EXPECT_TRUE(out.ends_with(kMenuStarted)) << out;
     return out.substr(0, out.size() - std::string(kMenuStarted).size());
   }
-  // Runs the problem, whose whole output is `base`, with `path_entry` alone
-  // as PATH, and checks its hand-over: to the stand-in menu where `reason`
-  // is empty, else "cannot start menu: <reason>" and `status`.
-  void expect_hand_over(const Result& base, const std::string& path_entry,
-                        int status, const char* reason) const {
+  // Runs the problem with `program`, `path_entry` alone as PATH, and Q for
+  // any menu that reads after it, and checks its hand-over: `status`, the
+  // tutor's own screens followed by `shown`, and "cannot start menu:
+  // <reason>" on standard error where `reason` is not empty.
+  void expect_hand_over(const std::string& program,
+                        const std::string& path_entry, int status,
+                        const std::string& shown, const char* reason) const {
     Session session;
-    session.input = {{typed(answers_of(problem()))}};
+    session.input = {{typed(answers_of(problem())) + "Q\n"}};
     session.path_first = path_entry;
     session.path_only = true;
-    const Result result = testing_support::run(path(), session);
+    const Result result = testing_support::run(program, session);
     EXPECT_EQ(result.exit_status, status);
-    if (*reason == '\0') {
-      EXPECT_EQ(result.err, "");
-      EXPECT_EQ(result.out, base.out);
-      return;
-    }
     EXPECT_EQ(result.err,
-              tutor().name + ": cannot start menu: " + reason + "\n");
-    EXPECT_EQ(result.out, without_hand_over(base.out));
+              *reason == '\0'
+                  ? ""
+                  : tutor().name + ": cannot start menu: " + reason + "\n");
+    EXPECT_EQ(result.out, transcript_of(problem()) + shown);
+  }
+  // The tutor copied alone into `folder`: where the suite is installed,
+  // its own menu would stand beside it. Returns the copy's path.
+  std::string lone_copy(const std::string& folder) const {
+    std::filesystem::create_directories(folder);
+    const std::string copy =
+        folder + "/" + std::filesystem::path(path()).filename().string();
+    std::filesystem::copy_file(path(), copy);
+    return copy;
+  }
+  // The tutor and the suite's own menu copied into `folder` as the suite
+  // installs them: bin/TUTOR, bin/tutors and the link
+  // lib/operations-tutors/menu to it; for Windows TUTOR.exe and
+  // menu\menu.exe, a copy of tutors.exe. Returns the tutor's path.
+  std::string installed_copy(const std::string& folder) const {
+    const std::string menu = program_path("tutors");
+    if (testing_support::programs_are_windows()) {
+      std::filesystem::create_directories(folder + "/menu");
+      std::filesystem::copy_file(menu, folder + "/menu/menu.exe");
+      return lone_copy(folder);
+    }
+    std::filesystem::create_directories(folder + "/lib/operations-tutors");
+    lone_copy(folder + "/bin");
+    std::filesystem::copy_file(menu, folder + "/bin/tutors");
+    std::filesystem::create_symlink("../../bin/tutors",
+                                    folder + "/lib/operations-tutors/menu");
+    return folder + "/bin/" + tutor().name;
   }
 };
 
@@ -317,10 +351,12 @@ TEST_P(FaultBattery, MenuThatCannotBeStarted) {
       {not_executable + ":" + testing_support::menu_folder(), 0, ""},
       {too_long + ":" + testing_support::menu_folder(), 0, ""},
   };
-  const Result base = run_problem();
+  // Where the suite's own menu is not installed beside the tutor.
+  const std::string lone = lone_copy(folder + "/lone");
   for (const auto& c : cases) {
     SCOPED_TRACE("PATH " + c.path.substr(0, 100));
-    expect_hand_over(base, c.path, c.status, c.reason);
+    expect_hand_over(lone, c.path, c.status, *c.reason ? "" : kStandInMenuReadQ,
+                     c.reason);
   }
 }
 
@@ -385,6 +421,8 @@ TEST_P(FaultBattery, MenuOnWindows) {
       {"a quoted entry", "\"" + folder + "/exe\"", "", 0, kMenuStarted, ""},
   };
   const std::string own = without_hand_over(run_problem().out);
+  // Where the suite's own menu is not installed beside the tutor.
+  const std::string lone = lone_copy(folder + "/lone");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Session session;
@@ -392,11 +430,74 @@ TEST_P(FaultBattery, MenuOnWindows) {
     session.path_first = c.path;
     session.path_only = true;
     session.working_directory = c.working;
-    const Result result = testing_support::run(path(), session);
+    const Result result = testing_support::run(lone, session);
     EXPECT_EQ(result.exit_status, c.status);
     EXPECT_EQ(result.out, own + c.shown);
     EXPECT_EQ(result.err,
               c.err.empty() ? "" : tutor().name + ": " + c.err + "\n");
+  }
+}
+
+TEST_P(FaultBattery, SuitesOwnMenuWherePathHasNone) {
+  // Where PATH has no menu that can be started, the tutor hands over to the
+  // suite's menu installed with it, found from the tutor's own file; a menu
+  // on PATH comes first. Where that one is not there either, or cannot be
+  // started, the hand-over fails as it did without it.
+  const ScratchFolder scratch;
+  const std::string folder = scratch.path();
+  ASSERT_FALSE(folder.empty());
+  const bool windows = testing_support::programs_are_windows();
+  const std::string none = folder + "/none";
+  std::filesystem::create_directories(none);
+  const std::string installed = installed_copy(folder + "/suite");
+  const std::string lone = lone_copy(folder + "/lone");
+  // A suite's menu that cannot be started: no program, and on POSIX not
+  // one that may be run either; and (on POSIX) a link that leads nowhere.
+  const std::string broken = installed_copy(folder + "/broken");
+  const std::string menu_file =
+      windows ? "/broken/menu/menu.exe" : "/broken/bin/tutors";
+  std::filesystem::remove(folder + menu_file);
+  std::ofstream(folder + menu_file) << "not a program\n";
+  std::filesystem::permissions(folder + menu_file,
+                               std::filesystem::perms::owner_read);
+  const std::string dangling = installed_copy(folder + "/dangling");
+  std::filesystem::remove(folder + "/dangling/bin/tutors");
+  // A menu on PATH that may not be run, which a shell passes over.
+  std::filesystem::create_directories(folder + "/locked");
+  std::ofstream(folder + "/locked/menu") << "#!/bin/sh\necho locked\n";
+  // Started through a link in another folder, which names the link as its
+  // argv[0].
+  std::filesystem::create_directories(folder + "/elsewhere");
+  const std::string linked = folder + "/elsewhere/" + tutor().name;
+  if (!windows) std::filesystem::create_symlink(installed, linked);
+
+  const char* cannot_start =
+      windows ? "Exec format error" : "Permission denied";
+  const struct {
+    const char* what;
+    std::string program, path;
+    int status;
+    std::string shown;  // what follows the tutor's own screens
+    const char* reason;
+    bool posix_only;
+  } cases[] = {
+      {"nothing on PATH", installed, none, 0, kSuitesMenuReadQ, "", false},
+      {"a menu of one's own on PATH", installed, testing_support::menu_folder(),
+       0, kStandInMenuReadQ, "", false},
+      {"a menu on PATH that may not be run", installed, folder + "/locked", 0,
+       kSuitesMenuReadQ, "", true},
+      {"started through a link", linked, none, 0, kSuitesMenuReadQ, "", true},
+      {"the suite's menu not installed", lone, none, 127, "", "not found",
+       false},
+      {"the suite's menu a link that leads nowhere", dangling, none, 127, "",
+       "not found", true},
+      {"the suite's menu cannot be started", broken, none, 126, "",
+       cannot_start, false},
+  };
+  for (const auto& c : cases) {
+    if (windows && c.posix_only) continue;
+    SCOPED_TRACE(c.what);
+    expect_hand_over(c.program, c.path, c.status, c.shown, c.reason);
   }
 }
 
@@ -624,27 +725,38 @@ TEST_P(FaultBattery, HandOverToTheMenuThatStartedIt) {
   std::ofstream(locked) << "#!/bin/sh\necho started\n";
   ASSERT_EQ(::chmod(locked.c_str(), 0644), 0);
   const std::string stand_in = testing_support::menu_folder() + "/menu";
+  // The tutor as installed, the suite's own menu beside it, and alone.
+  const std::string installed = installed_copy(scratch.path() + "/suite");
+  const std::string lone = lone_copy(scratch.path() + "/lone");
   const struct {
     const char* what;
-    std::string mark, path;
+    std::string mark, path, program;
     int status;
-    const char* reason;  // empty when the stand-in menu runs
+    std::string shown;  // what follows the tutor's own screens
+    const char* reason;
   } cases[] = {
-      {"the menu, with no menu on PATH", stand_in, none, 0, ""},
-      {"the menu, not another on PATH", stand_in, other, 0, ""},
+      {"the menu, with no menu on PATH", stand_in, none, installed, 0,
+       kStandInMenuReadQ, ""},
+      {"the menu, not another on PATH", stand_in, other, installed, 0,
+       kStandInMenuReadQ, ""},
+      // Not the suite's menu beside it either: the mark names the one.
       {"a file that is not there", none + "/menu",
-       testing_support::menu_folder(), 127, "not found"},
+       testing_support::menu_folder(), installed, 127, "", "not found"},
       {"a file that may not be run", locked, testing_support::menu_folder(),
-       126, "Permission denied"},
-      {"a relative path", "menu", testing_support::menu_folder(), 0, ""},
-      {"a relative path, nothing on PATH", "menu", none, 127, "not found"},
-      {"empty", "", testing_support::menu_folder(), 0, ""},
+       installed, 126, "", "Permission denied"},
+      {"a relative path", "menu", testing_support::menu_folder(), installed, 0,
+       kStandInMenuReadQ, ""},
+      {"a relative path, nothing on PATH", "menu", none, installed, 0,
+       kSuitesMenuReadQ, ""},
+      {"a relative path, nothing on PATH or beside", "menu", none, lone, 127,
+       "", "not found"},
+      {"empty", "", testing_support::menu_folder(), installed, 0,
+       kStandInMenuReadQ, ""},
   };
-  const Result base = run_problem();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const Variable mark(console::system::kMenuMark, c.mark);
-    expect_hand_over(base, c.path, c.status, c.reason);
+    expect_hand_over(c.program, c.path, c.status, c.shown, c.reason);
   }
 }
 

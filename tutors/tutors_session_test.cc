@@ -249,6 +249,35 @@ TEST(TutorsSession, ByteOrderMarkAtTheStartOfTheLoop) {
   }
 }
 
+TEST(TutorsSession, TutorStartedOnItsOwnComesBackToTheSuitesMenu) {
+  // Each tutor started by itself, where the suite is installed (or built):
+  // with no menu on PATH its hand-over starts the suite's own menu, which
+  // starts the tutor again and takes it back; a menu of one's own on PATH
+  // is started instead.
+  const ScratchFolder scratch;
+  const std::string no_menu = scratch.path() + "/no-menu";
+  std::filesystem::create_directories(no_menu);
+  const auto& tutors = testing_support::tutors();
+  for (size_t number = 1; number <= tutors.size(); ++number) {
+    const std::string& name = tutors[number - 1]->name;
+    const SessionScript& problem = tutors[number - 1]->session("one_problem");
+    SCOPED_TRACE(name);
+    const SessionScript round =
+        problem + chosen(number) + tutors_screens::choices("", {"Q"});
+    Session alone;
+    alone.input = {{testing_support::typed(answers_of(round))}};
+    alone.path_first = no_menu;
+    alone.path_only = true;
+    expect_session(testing_support::run(program_path(name), alone),
+                   transcript_of(round));
+
+    Session own_menu;
+    own_menu.input = {{testing_support::typed(answers_of(problem))}};
+    expect_session(testing_support::run(program_path(name), own_menu),
+                   transcript_of(problem) + testing_support::kMenuStarted);
+  }
+}
+
 TEST(TutorsSession, AnyFolderName) {
   // The way back to the menu does not go through PATH, which cannot carry
   // a folder whose name holds its separator (Windows names hold no colon).
