@@ -74,9 +74,9 @@ TEST(ReadCsv, RecordsAndTheLinesTheyStartOn) {
        {{"  Points Possible ", " x"}},
        {1}},
       {"UTF-8 names",
-       "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+       "Zoë Ñúñ"
        "ez\n",
-       {{"Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+       {{"Zoë Ñúñ"
          "ez"}},
        {1}},
       {"nothing at all", "", {}, {}},
@@ -118,9 +118,9 @@ TEST(CsvCell, QuotedAndGuardedAsASpreadsheetNeeds) {
   } cases[] = {
       {"plain", "plain"},
       {"", ""},
-      {"Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+      {"Zoë Ñúñ"
        "ez",
-       "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+       "Zoë Ñúñ"
        "ez"},
       {",", "\",\""},
       {"Okafor, Amara", "\"Okafor, Amara\""},
@@ -173,7 +173,7 @@ TEST(CsvWriter, AFileStartsWithTheByteOrderMarkAndEndsRowsWithCrLf) {
   EXPECT_EQ(writer.text(), "\xEF\xBB\xBF");
   writer.row({"id", "name", "points"});
   writer.row({"s01",
-              "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+              "Zoë Ñúñ"
               "ez",
               "-3"});
   writer.row({"=cmd", "a,b", ""});
@@ -181,20 +181,19 @@ TEST(CsvWriter, AFileStartsWithTheByteOrderMarkAndEndsRowsWithCrLf) {
   EXPECT_EQ(writer.text(),
             "\xEF\xBB\xBF"
             "id,name,points\r\n"
-            "s01,Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
+            "s01,Zoë Ñúñ"
             "ez,-3\r\n"
             "'=cmd,\"a,b\",\r\n"
             "\"\"\r\n");
   const CsvReading reading = read_csv(writer.text());
   ASSERT_EQ(reading.error, "");
-  EXPECT_EQ(cells_of(reading),
-            (std::vector<Cells>{{"id", "name", "points"},
-                                {"s01",
-                                 "Zo\xC3\xAB \xC3\x91\xC3\xBA\xC3\xB1"
-                                 "ez",
-                                 "-3"},
-                                {"'=cmd", "a,b", ""},
-                                {""}}));
+  EXPECT_EQ(cells_of(reading), (std::vector<Cells>{{"id", "name", "points"},
+                                                   {"s01",
+                                                    "Zoë Ñúñ"
+                                                    "ez",
+                                                    "-3"},
+                                                   {"'=cmd", "a,b", ""},
+                                                   {""}}));
 }
 
 }  // namespace
