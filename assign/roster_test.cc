@@ -5,36 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "assign/test_rosters.h"
+
 namespace assign {
 namespace {
-
-// Shaped as Moodle's grades export as plain text gives it.
-const char kMoodle[] =
-    "First name,Last name,ID number,Institution,Department,Email address,"
-    "Assignment: Homework 1 (Real),Course total (Real),"
-    "Last downloaded from this course\r\n"
-    "Amara,Okafor,20260101,,Business,a.okafor@school.example,8.00,8.00,"
-    "1767225600\r\n"
-    "Jonas,Müller,20260102,,Business,j.mueller@school.example,-,0.00,"
-    "1767225600\r\n"
-    "Lucía,Fernández Ruiz,20260103,,Business,"
-    "l.fernandez@school.example,9.50,9.50,1767225600\r\n";
-
-// Shaped as Canvas's grades export gives it: a byte order mark, and the
-// "Points Possible" row led by blanks.
-const char kCanvas[] =
-    "\xEF\xBB\xBFStudent,ID,SIS User ID,SIS Login ID,Section,"
-    "Homework 1 (48213),Current Points,Final Points\r\n"
-    "    Points Possible,,,,,10,(read only),(read only)\r\n"
-    "\"Okafor, Amara\",7001,20260101,aokafor,OM 101 Section A,8,8,8\r\n"
-    "\"Müller, Jonas\",7002,20260102,jmueller,OM 101 Section A,,0,0\r\n"
-    "\"Fernández Ruiz, Lucía\",7003,20260103,lfernandez,"
-    "OM 101 Section B,9.5,9.5,9.5\r\n";
-
-const char kPlain[] =
-    "id,name,email\n"
-    "s01,Amara Okafor,a.okafor@school.example\n"
-    "s02,Jonas Müller,\n";
 
 std::vector<std::string> ids_of(const Roster& roster) {
   std::vector<std::string> ids;
@@ -47,8 +21,8 @@ TEST(ReadRoster, MoodlesExport) {
   ASSERT_EQ(reading.error, "");
   const Roster& roster = reading.roster;
   EXPECT_EQ(roster.form, RosterForm::kMoodle);
-  EXPECT_EQ(ids_of(roster),
-            (std::vector<std::string>{"20260101", "20260102", "20260103"}));
+  EXPECT_EQ(ids_of(roster), (std::vector<std::string>{"20260101", "20260102",
+                                                      "20260103", "20260104"}));
   const Student& lucia = roster.students[2];
   EXPECT_EQ(lucia.name, "Lucía Fernández Ruiz");
   EXPECT_EQ(lucia.given, "Lucía");
@@ -94,8 +68,8 @@ TEST(ReadRoster, CanvasExportWithoutItsPointsPossibleRow) {
   const Roster& roster = reading.roster;
   EXPECT_EQ(roster.form, RosterForm::kCanvas);
   EXPECT_EQ(roster.header[0], "Student");
-  EXPECT_EQ(ids_of(roster),
-            (std::vector<std::string>{"20260101", "20260102", "20260103"}));
+  EXPECT_EQ(ids_of(roster), (std::vector<std::string>{"20260101", "20260102",
+                                                      "20260103", "20260104"}));
   const Student& lucia = roster.students[2];
   EXPECT_EQ(lucia.name, "Lucía Fernández Ruiz");
   EXPECT_EQ(lucia.family, "Fernández Ruiz");
