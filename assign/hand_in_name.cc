@@ -4,7 +4,7 @@
 #include <cassert>
 #include <map>
 
-#include "assign/quoted.h"
+#include "assign/in_quotes.h"
 
 namespace assign {
 
@@ -304,25 +304,26 @@ HandInMatch HandInMatcher::match(std::string_view path) const {
       switch (by) {
         case By::kIdentifier:
           parts.push_back("the identifier" +
-                          (with_values ? " " + quoted(student.id) : ""));
+                          (with_values ? " " + in_quotes(student.id) : ""));
           break;
         case By::kLogin:
           parts.push_back("the SIS login" +
-                          (with_values ? " " + quoted(student.login) : ""));
+                          (with_values ? " " + in_quotes(student.login) : ""));
           break;
         case By::kEmail:
           parts.push_back("the email" +
-                          (with_values ? " " + quoted(student.email) : ""));
+                          (with_values ? " " + in_quotes(student.email) : ""));
           break;
         case By::kCanvasNumber:
-          parts.push_back("Canvas's number" +
-                          (with_values ? " " + quoted(student.canvas_id) : ""));
+          parts.push_back(
+              "Canvas's number" +
+              (with_values ? " " + in_quotes(student.canvas_id) : ""));
           break;
       }
     }
     if (why.name) {
       parts.push_back("the name" +
-                      (with_values ? " " + quoted(student.name) : ""));
+                      (with_values ? " " + in_quotes(student.name) : ""));
     }
     std::string text;
     for (size_t i = 0; i < parts.size(); ++i) {
@@ -338,8 +339,8 @@ HandInMatch HandInMatcher::match(std::string_view path) const {
       "the file name fits " + std::to_string(named.size()) + " students:";
   for (size_t i = 0; i < named.size(); ++i) {
     const Student& student = roster_.students[named[i]];
-    result.why += std::string(i == 0 ? " " : "; ") + quoted(student.name) +
-                  " (" + quoted(student.id) + ") by " +
+    result.why += std::string(i == 0 ? " " : "; ") + in_quotes(student.name) +
+                  " (" + in_quotes(student.id) + ") by " +
                   reasons(named[i], false);
   }
   return result;

@@ -20,7 +20,7 @@ struct HandInMatch {
   std::vector<size_t> students;
   // One line: for one student what in the name is theirs ("its name holds
   // the identifier "20260101""); for none or several, why it cannot be told.
-  // Roster text in it is shown by quoted().
+  // Roster text in it is shown by in_quotes().
   std::string why;
 };
 

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "assign/csv.h"
-#include "assign/quoted.h"
+#include "assign/in_quotes.h"
 
 namespace assign {
 
@@ -211,7 +211,8 @@ RosterReading read_roster(std::string_view text) {
     if (!added) {
       return {{},
               line_text(student.line) + ": the identifier " +
-                  quoted(student.id) + " is also on " + line_text(at->second)};
+                  in_quotes(student.id) + " is also on " +
+                  line_text(at->second)};
     }
     roster.students.push_back(std::move(student));
   }

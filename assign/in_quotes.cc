@@ -1,8 +1,8 @@
-#include "assign/quoted.h"
+#include "assign/in_quotes.h"
 
 namespace assign {
 
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
   std::string shown = "\"";
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
