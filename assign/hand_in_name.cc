@@ -207,28 +207,20 @@ HandInMatcher::HandInMatcher(const Roster& roster) : roster_(roster) {
   }
 }
 
-HandInMatch HandInMatcher::match(std::string_view path) const {
-  // What names each student, in roster order: a list of the identifiers
-  // found, and whether the name was.
-  struct Found {
-    std::vector<By> by;
-    bool name = false;
-  };
-  std::map<size_t, Found> found;
-  const auto found_by = [&](size_t student, By by) {
-    std::vector<By>& list = found[student].by;
-    if (std::find(list.begin(), list.end(), by) == list.end()) {
-      list.push_back(by);
-    }
-  };
+void HandInMatcher::Found::add(size_t student, By by) {
+  std::vector<By>& list = students[student].by;
+  if (std::find(list.begin(), list.end(), by) == list.end()) list.push_back(by);
+}
 
+std::string HandInMatcher::find_gradebook_numbers(std::string_view path,
+                                                  Found& found) const {
   // The gradebooks' own numbers are blanked out of the text searched for
   // identifiers, since a school's identifier may be any number.
-  std::string searched = lowered(path);
+  const std::string low = lowered(path);
+  std::string searched = low;
   const auto blank_out = [&](const Segment& s) {
     searched.replace(s.at, s.text.size(), s.text.size(), '_');
   };
-  const std::string low = searched;
   for (const Segment& part : split(low, 0, "/\\")) {
     const std::vector<Segment> fields = split(part.text, part.at, "_");
     bool moodle = false;
@@ -239,19 +231,24 @@ HandInMatch HandInMatcher::match(std::string_view path) const {
         moodle = true;
       }
     }
-    size_t number = fields.size() > 1 && fields[1].text == "late" ? 2 : 1;
-    if (!moodle && number + 2 < fields.size() && !fields[0].text.empty() &&
-        fields[0].text.find(' ') == std::string_view::npos &&
-        all_digits(fields[number].text) &&
-        all_digits(fields[number + 1].text)) {
-      blank_out(fields[number + 1]);
-      const auto [first, last] =
-          canvas_numbers_.equal_range(std::string(fields[number].text));
-      for (auto it = first; it != last; ++it) {
-        found_by(it->second, By::kCanvasNumber);
-      }
+    const size_t number = fields.size() > 1 && fields[1].text == "late" ? 2 : 1;
+    if (moodle || number + 2 >= fields.size() || fields[0].text.empty() ||
+        fields[0].text.find(' ') != std::string_view::npos ||
+        !all_digits(fields[number].text) ||
+        !all_digits(fields[number + 1].text)) {
+      continue;
+    }
+    blank_out(fields[number + 1]);
+    const auto [first, last] =
+        canvas_numbers_.equal_range(std::string(fields[number].text));
+    for (auto it = first; it != last; ++it) {
+      found.add(it->second, By::kCanvasNumber);
     }
   }
+  return searched;
+}
+
+void HandInMatcher::find_keys(std::string_view searched, Found& found) const {
   const size_t n = searched.size();
   for (size_t from = 0; from < n; ++from) {
     if (from > 0 && joins(searched[from - 1]) && joins(searched[from]))
@@ -259,89 +256,96 @@ HandInMatch HandInMatcher::match(std::string_view path) const {
     for (size_t to = from + 1; to <= n && to - from <= longest_key_; ++to) {
       if (to < n && joins(searched[to - 1]) && joins(searched[to])) continue;
       const auto [first, last] =
-          keys_.equal_range(searched.substr(from, to - from));
+          keys_.equal_range(std::string(searched.substr(from, to - from)));
       for (auto it = first; it != last; ++it) {
-        found_by(it->second.student, it->second.by);
+        found.add(it->second.student, it->second.by);
       }
     }
   }
+}
 
+void HandInMatcher::find_names(std::string_view path, Found& found) const {
   const std::vector<std::string> words = folded_words(path);
   for (size_t from = 0; from < words.size(); ++from) {
     std::string run;
     for (size_t to = from; to < words.size() && to - from < most_words_; ++to) {
       run += words[to];
       const auto [first, last] = names_.equal_range(run);
-      for (auto it = first; it != last; ++it) found[it->second].name = true;
+      for (auto it = first; it != last; ++it) {
+        found.students[it->second].name = true;
+      }
     }
   }
+}
 
-  // A namesake of a student named by an identifier is not counted.
+std::vector<size_t> HandInMatcher::counted(const Found& found) const {
   std::vector<size_t> named;
-  for (const auto& [student, why] : found) {
+  for (const auto& [student, why] : found.students) {
     bool namesake = false;
     if (why.by.empty()) {
-      for (const auto& [other, other_why] : found) {
+      for (const auto& [other, other_why] : found.students) {
         namesake = namesake || (!other_why.by.empty() &&
                                 name_keys_[other] == name_keys_[student]);
       }
     }
     if (!namesake) named.push_back(student);
   }
+  return named;
+}
 
+std::string HandInMatcher::reasons(const Found& found, size_t s,
+                                   bool with_values) const {
+  const Student& student = roster_.students[s];
+  const Found::Why& why = found.students.at(s);
+  const auto part = [&](const char* what, const std::string& value) {
+    return what + (with_values ? " " + in_quotes(value) : "");
+  };
+  std::vector<std::string> parts;
+  for (const By by : why.by) {
+    switch (by) {
+      case By::kIdentifier:
+        parts.push_back(part("the identifier", student.id));
+        break;
+      case By::kLogin:
+        parts.push_back(part("the SIS login", student.login));
+        break;
+      case By::kEmail:
+        parts.push_back(part("the email", student.email));
+        break;
+      case By::kCanvasNumber:
+        parts.push_back(part("Canvas's number", student.canvas_id));
+        break;
+    }
+  }
+  if (why.name) parts.push_back(part("the name", student.name));
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    text += (i == 0 ? "" : " and ") + parts[i];
+  }
+  return text;
+}
+
+HandInMatch HandInMatcher::match(std::string_view path) const {
+  Found found;
+  find_keys(find_gradebook_numbers(path, found), found);
+  find_names(path, found);
   HandInMatch result;
-  result.students = named;
+  result.students = counted(found);
+  const std::vector<size_t>& named = result.students;
   if (named.empty()) {
     result.why =
         "the file name holds no student's identifier, login, email or name";
-    return result;
-  }
-  const auto reasons = [&](size_t s, bool with_values) {
-    const Student& student = roster_.students[s];
-    const Found& why = found.at(s);
-    std::vector<std::string> parts;
-    for (const By by : why.by) {
-      switch (by) {
-        case By::kIdentifier:
-          parts.push_back("the identifier" +
-                          (with_values ? " " + in_quotes(student.id) : ""));
-          break;
-        case By::kLogin:
-          parts.push_back("the SIS login" +
-                          (with_values ? " " + in_quotes(student.login) : ""));
-          break;
-        case By::kEmail:
-          parts.push_back("the email" +
-                          (with_values ? " " + in_quotes(student.email) : ""));
-          break;
-        case By::kCanvasNumber:
-          parts.push_back(
-              "Canvas's number" +
-              (with_values ? " " + in_quotes(student.canvas_id) : ""));
-          break;
-      }
+  } else if (named.size() == 1) {
+    result.why = "the file name holds " + reasons(found, named[0], true);
+  } else {
+    result.why =
+        "the file name fits " + std::to_string(named.size()) + " students:";
+    for (size_t i = 0; i < named.size(); ++i) {
+      const Student& student = roster_.students[named[i]];
+      result.why += std::string(i == 0 ? " " : "; ") + in_quotes(student.name) +
+                    " (" + in_quotes(student.id) + ") by " +
+                    reasons(found, named[i], false);
     }
-    if (why.name) {
-      parts.push_back("the name" +
-                      (with_values ? " " + in_quotes(student.name) : ""));
-    }
-    std::string text;
-    for (size_t i = 0; i < parts.size(); ++i) {
-      text += (i == 0 ? "" : " and ") + parts[i];
-    }
-    return text;
-  };
-  if (named.size() == 1) {
-    result.why = "the file name holds " + reasons(named[0], true);
-    return result;
-  }
-  result.why =
-      "the file name fits " + std::to_string(named.size()) + " students:";
-  for (size_t i = 0; i < named.size(); ++i) {
-    const Student& student = roster_.students[named[i]];
-    result.why += std::string(i == 0 ? " " : "; ") + in_quotes(student.name) +
-                  " (" + in_quotes(student.id) + ") by " +
-                  reasons(named[i], false);
   }
   return result;
 }

@@ -4,6 +4,7 @@
 #define ASSIGN_HAND_IN_NAME_H_
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -56,6 +57,26 @@ class HandInMatcher {
     size_t student;
     By by;
   };
+  // What in a name points to each student, by roster index.
+  struct Found {
+    struct Why {
+      std::vector<By> by;
+      bool name = false;
+    };
+    std::map<size_t, Why> students;
+    void add(size_t student, By by);
+  };
+  // Finds Canvas's number in its form, and returns the name in lower case
+  // with the gradebooks' own numbers blanked out, for find_keys().
+  std::string find_gradebook_numbers(std::string_view path, Found& found) const;
+  void find_keys(std::string_view searched, Found& found) const;
+  void find_names(std::string_view path, Found& found) const;
+  // The students found, less the namesakes of one found by an identifier.
+  std::vector<size_t> counted(const Found& found) const;
+  // What points to student `s`: "the identifier "1234" and the name ...",
+  // or without the values, "the identifier and the name".
+  std::string reasons(const Found& found, size_t s, bool with_values) const;
+
   const Roster& roster_;
   std::unordered_multimap<std::string, Key> keys_;
   std::unordered_multimap<std::string, size_t> canvas_numbers_;

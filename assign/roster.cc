@@ -48,6 +48,39 @@ std::string listed(const std::vector<std::string>& names) {
   return text;
 }
 
+// A column a form needs, under its name or another.
+struct Need {
+  std::string_view name, or_name;
+};
+constexpr Need kMoodleNeeds[] = {{"First name", ""},
+                                 {"Last name", "Surname"},
+                                 {"ID number", "Email address"}};
+constexpr Need kCanvasNeeds[] = {{"Student", ""}, {"ID", ""}};
+constexpr Need kPlainNeeds[] = {{"id", ""}, {"name", ""}};
+
+// The needed columns that `header` lacks, as a message names them.
+template <size_t kCount>
+std::vector<std::string> lacking(const std::vector<std::string>& header,
+                                 const Need (&needs)[kCount]) {
+  std::vector<std::string> names;
+  for (const Need& need : needs) {
+    if (find(header, need.name)) continue;
+    if (!need.or_name.empty() && find(header, need.or_name)) continue;
+    std::string shown = "\"" + std::string(need.name) + "\"";
+    if (!need.or_name.empty()) {
+      shown += " (or \"" + std::string(need.or_name) + "\")";
+    }
+    names.push_back(shown);
+  }
+  return names;
+}
+
+std::optional<size_t> either(const std::vector<std::string>& header,
+                             std::string_view name, std::string_view or_name) {
+  const std::optional<size_t> column = find(header, name);
+  return column ? column : find(header, or_name);
+}
+
 // The form of `header`, with its columns; or the reason it is of none.
 struct Recognised {
   std::optional<RosterForm> form;
@@ -56,50 +89,34 @@ struct Recognised {
 };
 
 Recognised recognise(const std::vector<std::string>& header) {
+  const std::vector<std::string> moodle = lacking(header, kMoodleNeeds);
+  const std::vector<std::string> canvas = lacking(header, kCanvasNeeds);
+  const std::vector<std::string> plain = lacking(header, kPlainNeeds);
   Recognised found;
   RosterColumns& c = found.columns;
-  c.first_name = find(header, "First name");
-  c.last_name = find(header, "Last name");
-  if (!c.last_name) c.last_name = find(header, "Surname");
-  c.id_number = find(header, "ID number");
-  c.email = find(header, "Email address");
-  if (c.first_name && c.last_name && (c.id_number || c.email)) {
+  if (moodle.empty()) {
     found.form = RosterForm::kMoodle;
-    return found;
-  }
-  std::vector<std::string> moodle;
-  if (!c.first_name) moodle.push_back("\"First name\"");
-  if (!c.last_name) moodle.push_back("\"Last name\" (or \"Surname\")");
-  if (!c.id_number && !c.email) {
-    moodle.push_back("\"ID number\" (or \"Email address\")");
-  }
-  c = RosterColumns{};
-  c.student = find(header, "Student");
-  c.canvas_id = find(header, "ID");
-  c.sis_user_id = find(header, "SIS User ID");
-  c.sis_login_id = find(header, "SIS Login ID");
-  c.section = find(header, "Section");
-  if (c.student && c.canvas_id) {
+    c.first_name = find(header, "First name");
+    c.last_name = either(header, "Last name", "Surname");
+    c.id_number = find(header, "ID number");
+    c.email = find(header, "Email address");
+  } else if (canvas.empty()) {
     found.form = RosterForm::kCanvas;
-    return found;
-  }
-  std::vector<std::string> canvas;
-  if (!c.student) canvas.push_back("\"Student\"");
-  if (!c.canvas_id) canvas.push_back("\"ID\"");
-  c = RosterColumns{};
-  c.id = find(header, "id");
-  c.name = find(header, "name");
-  c.email = find(header, "email");
-  if (c.id && c.name) {
+    c.student = find(header, "Student");
+    c.canvas_id = find(header, "ID");
+    c.sis_user_id = find(header, "SIS User ID");
+    c.sis_login_id = find(header, "SIS Login ID");
+    c.section = find(header, "Section");
+  } else if (plain.empty()) {
     found.form = RosterForm::kPlain;
-    return found;
+    c.id = find(header, "id");
+    c.name = find(header, "name");
+    c.email = find(header, "email");
+  } else {
+    found.lacking = "it lacks " + listed(moodle) + " of Moodle's, " +
+                    listed(canvas) + " of Canvas's, and " + listed(plain) +
+                    " of a plain list's";
   }
-  std::vector<std::string> plain;
-  if (!c.id) plain.push_back("\"id\"");
-  if (!c.name) plain.push_back("\"name\"");
-  found.lacking = "it lacks " + listed(moodle) + " of Moodle's, " +
-                  listed(canvas) + " of Canvas's, and " + listed(plain) +
-                  " of a plain list's";
   return found;
 }
 
