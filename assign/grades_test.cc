@@ -84,5 +84,22 @@ TEST(GradesCsv, PlainWithTheStatus) {
             "x@school.example,'-x,x@school.example,0,differs at line 12\r\n");
 }
 
+// A grades file serves as the class list of the next assignment.
+TEST(GradesCsv, ReadsBackAsTheSameRoster) {
+  for (const char* text : {kMoodle, kCanvas, kPlain}) {
+    const Roster roster = roster_of(text);
+    const std::vector<Grade> grades(roster.students.size(), {1, "genuine"});
+    const RosterReading again =
+        read_roster(grades_csv(roster, "Homework 1", grades, 2));
+    ASSERT_EQ(again.error, "");
+    EXPECT_EQ(again.roster.form, roster.form);
+    ASSERT_EQ(again.roster.students.size(), roster.students.size());
+    for (size_t i = 0; i < roster.students.size(); ++i) {
+      EXPECT_EQ(again.roster.students[i].id, roster.students[i].id);
+      EXPECT_EQ(again.roster.students[i].name, roster.students[i].name);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace assign

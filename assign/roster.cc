@@ -130,10 +130,12 @@ bool all_blank(const std::vector<std::string>& cells) {
 }
 
 // Canvas's rows under the header that are no student: "Points Possible"
-// and the like, led by blanks, with no identifier.
+// (as Canvas writes it, led by blanks, or as grades_csv() does) and the
+// like, with no identifier.
 bool canvas_note_row(const Student& row, const RosterColumns& c) {
   const std::string_view student = cell(row, c.student);
-  return (student.empty() || student.front() == ' ') &&
+  return (student.empty() || student.front() == ' ' ||
+          same_name(student, "Points Possible")) &&
          trimmed(cell(row, c.canvas_id)).empty() &&
          trimmed(cell(row, c.sis_user_id)).empty() &&
          trimmed(cell(row, c.sis_login_id)).empty();

@@ -68,8 +68,8 @@ struct RosterReading {
 // header; its names are matched with blanks around them and case ignored.
 // The values taken from a row (identifier, names, email, login) have the
 // blanks around them trimmed; the row's cells are kept as they were. A row
-// of blank cells is skipped, and so is a row of Canvas's that is led by
-// blanks and has no ID, SIS User ID or SIS Login ID ("Points Possible").
+// of blank cells is skipped, and so is a row of Canvas's that has no ID,
+// SIS User ID or SIS Login ID and is led by blanks or is "Points Possible".
 // Errors, each naming the line: a quoted field never closed; a header of
 // none of the forms (naming the columns each form lacks); a student with no
 // identifier; an identifier repeated (naming both lines); no student at all.
