@@ -19,14 +19,16 @@ struct HandInMatch {
   // Indices into the roster's students, in roster order: none, the one
   // student, or several (the name is ambiguous).
   std::vector<size_t> students;
-  // One line: for one student what in the name is theirs ("its name holds
-  // the identifier "20260101""); for none or several, why it cannot be told.
-  // Roster text in it is shown by in_quotes().
+  // One line: for one student what in the name is theirs ("the file name
+  // holds the identifier "20260101""); for none or several, why it cannot
+  // be told ("the file name fits 2 students: ..."). Roster text in it is
+  // shown by in_quotes().
   std::string why;
 };
 
 // `text` as a name is compared: cut into words at every ASCII character
-// that is not a letter or digit (blanks, '_', '-', '.', ...), letters in
+// that is not a letter or digit (blanks, '_', '-', '.', ...) and at
+// Latin-1's blanks and signs (U+0080 to U+00BF, '×', '÷'), letters in
 // lower case, the common accented Latin letters (Latin-1 and Latin
 // Extended-A, composed or as a letter and combining marks) as their base
 // letters ("Ñúñez" is "nunez", "ß" "ss", "Œ" "oe"). Other non-ASCII letters
