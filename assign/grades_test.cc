@@ -37,9 +37,9 @@ TEST(GradesCsv, MoodleUnderItsOwnColumnNamesWithThoseItHas) {
       "Okafor,Amara,a.okafor@school.example\n"
       "=HYPERLINK(\"http://x.example\"),Mallory,m@school.example\n");
   EXPECT_EQ(
-      grades_csv(roster, "HW, part 2", {{2, "genuine"}, {1, "genuine"}}, 2),
+      grades_csv(roster, "HW, week 2", {{2, "genuine"}, {1, "genuine"}}, 2),
       "\xEF\xBB\xBF"
-      "First name,Surname,Email address,\"HW, part 2\"\r\n"
+      "First name,Surname,Email address,\"HW, week 2\"\r\n"
       "Amara,Okafor,a.okafor@school.example,2\r\n"
       "Mallory,\"'=HYPERLINK(\"\"http://x.example\"\")\","
       "m@school.example,1\r\n");
