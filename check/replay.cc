@@ -7,11 +7,10 @@
 // job catches; built without exceptions (the web), the next program runs
 // on the stack of the last, and the last job ends the process.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include <string_view>
 
 #include "check/check.h"
+#include "check/platform.h"
 #include "check/programs.h"
 #include "check/screen_lines.h"
 #include "console/console.h"
@@ -67,25 +67,11 @@ struct Look {
   std::string first_line;   // its first line, a byte order mark dropped
 };
 
-// Reads the whole file once in pieces, so memory stays that of a piece:
+// Reads the whole input once in pieces, so memory stays that of a piece:
 // whether it can be read, is text (UTF-8, no NUL) and has no line longer
 // than kMaxFileLine.
-Look look_at(const std::string& path) {
+Look look_at(Input& input) {
   Look look;
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) {
-    look.reason = std::strerror(errno);
-    return look;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    look.reason = "a folder, not a file";
-    return look;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    look.reason = std::strerror(errno);
-    return look;
-  }
   static char piece[kPiece];
   size_t total = 0;
   size_t line = 1;
@@ -99,9 +85,9 @@ Look look_at(const std::string& path) {
   size_t header_matched = 0;  // bytes of kHeader matched at a line's start
   size_t second_header = 0;   // the line of a later header, or 0
   for (;;) {
-    const size_t count = std::fread(piece, 1, sizeof piece, file);
+    const size_t count = input.read(piece, sizeof piece);
     if (count == 0) {
-      if (std::ferror(file)) look.reason = std::strerror(errno);
+      look.reason = input.reason();
       break;
     }
     // A NUL in the first piece makes it binary, whatever came before.
@@ -177,7 +163,6 @@ Look look_at(const std::string& path) {
     total += count;
     if (!look.reason.empty()) break;
   }
-  std::fclose(file);
   if (look.reason.empty() && total == 0) look.reason = "an empty file";
   if (look.reason.empty() && expect > 0) {
     look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
@@ -194,19 +179,16 @@ Look look_at(const std::string& path) {
 // The file's screen lines, read as they are needed.
 class Source {
  public:
-  bool open(const std::string& path, bool script) {
-    file_ = std::fopen(path.c_str(), "rb");
+  // Reads `file` (not its own) from where it stands.
+  void open(std::FILE* file, bool script) {
+    file_ = file;
     lines_ = ScreenLines(script);
     script_ = script;
     ended_ = false;
     first_ = true;
     last_line_ = 0;
-    return file_ != nullptr;
   }
-  void close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-  }
+  void close() { file_ = nullptr; }
   // The item at `index` from the front, or null past the file's end.
   Item* peek(size_t index = 0) {
     while (lines_.items().size() <= index && more()) {
@@ -298,6 +280,7 @@ struct State {
 
   // The job under way.
   Job job;
+  Input input;
   Source source;
   bool script = false;
   ScreenLines out;  // what the programs wrote, and the echoes
@@ -655,40 +638,37 @@ bool begin_job() {
     return true;  // nothing is checked without the key
   }
 
-  const Look look = look_at(state.job.path);
-  if (!look.reason.empty()) {
+  // Opened and read once: the look, then the replay, from what was read.
+  Look look;
+  if (state.input.open(state.job.path)) {
+    look = look_at(state.input);
+  } else {
+    look.reason = state.input.reason();
+  }
+  std::FILE* const file = look.reason.empty() ? state.input.again() : nullptr;
+  if (file == nullptr) {
     state.report.status = FileReport::kUnreadable;
-    state.report.reason = look.reason;
+    state.report.reason =
+        look.reason.empty() ? state.input.reason() : look.reason;
     finish_job();
     return true;
   }
   state.script = look.script;
+  // A key is read as any file is: an answers file or a session's screens.
   const bool answers =
-      state.job.is_key ||
-      (!look.terminal && !look.form_feeds && menu_answer(look.first_line));
+      !look.terminal && !look.form_feeds && menu_answer(look.first_line);
   if (answers) {
     state.job.mode = Mode::kAnswers;
-    state.answers = std::fopen(state.job.path.c_str(), "rb");
-    if (state.answers == nullptr) {
-      state.report.status = FileReport::kUnreadable;
-      state.report.reason = std::strerror(errno);
-      finish_job();
-      return true;
-    }
+    state.answers = file;
     state.in_chain = true;
     state.next_program = "tutors";
     return true;
   }
   state.job.mode = Mode::kScreens;
-  if (!state.source.open(state.job.path, look.script)) {
-    state.report.status = FileReport::kUnreadable;
-    state.report.reason = std::strerror(errno);
-    finish_job();
-    return true;
-  }
+  state.source.open(file, look.script);
   // The program whose first line the file shows first; in a recording, the
-  // shell's lines before it are passed over.
-  const size_t reach = look.script ? 200 : 1;
+  // shell's lines before it are passed over, however many.
+  const size_t reach = look.script ? SIZE_MAX : 1;
   for (size_t seen = 0; seen < reach; ++seen) {
     while (state.source.peek() != nullptr &&
            (state.source.peek()->clear ||
@@ -740,8 +720,7 @@ bool matches(const Problem& key, const Problem& problem) {
 }
 
 void finish_job() {
-  if (state.answers != nullptr) std::fclose(state.answers);
-  state.answers = nullptr;
+  state.answers = nullptr;  // (the input's, closed with it at the next job)
   FileReport& report = state.report;
   if (state.job.mode == Mode::kProbe) return;
   if (state.job.mode == Mode::kScreens &&
@@ -829,6 +808,7 @@ void check_files(const std::vector<std::string>& paths,
     state.jobs.push_back({Mode::kScreens, path, false});
   }
   drive();
+  state.input.close();
 }
 
 }  // namespace check
