@@ -289,6 +289,7 @@ struct State {
   bool in_chain = false;
   std::FILE* answers = nullptr;
   bool first_answer = true;
+  size_t answer_lines = 0;  // the answers file's lines read
   std::string pending;  // the answer being read
   size_t pending_at = 0;
   bool started = false;  // past the blank lines and clears before the first
@@ -479,6 +480,7 @@ bool next_answer() {
       if (c == '\n') break;
       line += static_cast<char>(c);
     }
+    ++state.answer_lines;
     if (state.first_answer && line.starts_with("\xef\xbb\xbf"))
       line.erase(0, 3);
     state.first_answer = false;
@@ -576,6 +578,25 @@ void program_over(std::optional<std::string> next) {
 bool begin_job();
 void finish_job();
 
+// Whether the key, an answers file whose menu has ended, holds answers
+// still: the next session's, whose menu starts again, so that the key is
+// read whole (blank lines between sessions passed over).
+bool more_sessions() {
+  if (!state.job.is_key || state.job.mode != Mode::kAnswers ||
+      state.stopped || state.report.status != FileReport::kGenuine) {
+    return false;
+  }
+  for (;;) {
+    const int c = std::fgetc(state.answers);
+    if (c == EOF) return false;
+    if (c == '\n') ++state.answer_lines;
+    if (c != '\n' && c != '\r' && c != ' ' && c != '\t') {
+      std::ungetc(c, state.answers);
+      return true;
+    }
+  }
+}
+
 void drive() {
   for (;;) {
     if (state.in_chain) {
@@ -583,6 +604,10 @@ void drive() {
         const Program* program = find(*state.next_program);
         state.next_program.reset();
         if (program != nullptr) state.next_program = run_program(*program);
+        continue;
+      }
+      if (more_sessions()) {
+        state.next_program = "tutors";
         continue;
       }
       state.in_chain = false;
@@ -608,6 +633,7 @@ void reset_run() {
   state.has_results = false;
   state.programs_run = 0;
   state.first_answer = true;
+  state.answer_lines = 0;
 }
 
 // Whether an answers file's first line is one the menu takes.
@@ -749,9 +775,22 @@ void finish_job() {
     report.status = FileReport::kIncomplete;
   }
   if (state.job.is_key) {
+    // A key is used whole or not at all.
     if (report.status == FileReport::kUnreadable) {
       state.key_ok = false;
       (*state.key_failed)(report.reason);
+    } else if (report.status == FileReport::kDiffers) {
+      state.key_ok = false;
+      (*state.key_failed)("it differs at line " + std::to_string(report.line) +
+                          " from what the programs show");
+    } else if (report.status == FileReport::kIncomplete) {
+      state.key_ok = false;
+      (*state.key_failed)(
+          "problem " + std::to_string(report.problems.size()) +
+          " stops part-way, at line " +
+          std::to_string(state.job.mode == Mode::kAnswers
+                             ? state.answer_lines
+                             : state.source.last_line()));
     } else if (report.problems.empty()) {
       state.key_ok = false;
       (*state.key_failed)("no problem worked in it");
