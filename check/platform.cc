@@ -122,9 +122,8 @@ bool Input::open(const std::string& path) {
   if (file == nullptr) {
     // A wildcard that matched nothing, which no name can hold, names no
     // file (the system calls it an invalid argument).
-    reason_ = std::strerror(name.find_first_of(L"*?") != std::wstring::npos
-                                ? ENOENT
-                                : errno);
+    reason_ = std::strerror(
+        name.find_first_of(L"*?") != std::wstring::npos ? ENOENT : errno);
     return false;
   }
   switch (

@@ -290,7 +290,7 @@ struct State {
   std::FILE* answers = nullptr;
   bool first_answer = true;
   size_t answer_lines = 0;  // the answers file's lines read
-  std::string pending;  // the answer being read
+  std::string pending;      // the answer being read
   size_t pending_at = 0;
   bool started = false;  // past the blank lines and clears before the first
   bool stopped = false;  // a difference, or the file's end: nothing compared
@@ -582,8 +582,8 @@ void finish_job();
 // still: the next session's, whose menu starts again, so that the key is
 // read whole (blank lines between sessions passed over).
 bool more_sessions() {
-  if (!state.job.is_key || state.job.mode != Mode::kAnswers ||
-      state.stopped || state.report.status != FileReport::kGenuine) {
+  if (!state.job.is_key || state.job.mode != Mode::kAnswers || state.stopped ||
+      state.report.status != FileReport::kGenuine) {
     return false;
   }
   for (;;) {
@@ -785,12 +785,11 @@ void finish_job() {
                           " from what the programs show");
     } else if (report.status == FileReport::kIncomplete) {
       state.key_ok = false;
-      (*state.key_failed)(
-          "problem " + std::to_string(report.problems.size()) +
-          " stops part-way, at line " +
-          std::to_string(state.job.mode == Mode::kAnswers
-                             ? state.answer_lines
-                             : state.source.last_line()));
+      (*state.key_failed)("problem " + std::to_string(report.problems.size()) +
+                          " stops part-way, at line " +
+                          std::to_string(state.job.mode == Mode::kAnswers
+                                             ? state.answer_lines
+                                             : state.source.last_line()));
     } else if (report.problems.empty()) {
       state.key_ok = false;
       (*state.key_failed)("no problem worked in it");
