@@ -13,7 +13,6 @@
 // (after windows.h, which it needs)
 #include <shellapi.h>
 #else
-#include <poll.h>
 #include <unistd.h>
 #endif
 
