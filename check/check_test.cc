@@ -535,16 +535,24 @@ TEST(CheckProgram, EscapesInNamesAndAnswersReachNoTerminal) {
   std::ofstream(folder + "/" + titled, std::ios::binary) << pipe_form();
   std::ofstream(folder + "/" + formula, std::ios::binary)
       << "1\n\n\n\n1200\n50\n=1+2\n0.2\n15\n1\nN\nN\nQ\n";
+  // An answer that holds CSI as a C1 control, U+009B, which a terminal
+  // decoding UTF-8 may act on.
+  std::ofstream(folder + "/answer", std::ios::binary)
+      << replace_first(pipe_form(), "carrying cost:K\n",
+                       "carrying cost:K\xc2\x9b"
+                       "8m\n");
   const std::string caret_hidden = replace_all(hidden, "\x1b", "^[");
   const std::string caret_titled =
       replace_all(replace_all(titled, "\x1b", "^["), "\x07", "^G");
   const std::string differs =
       "differs at line " + std::to_string(line_of(edited_text, " 101 "));
 
-  const Ran plain = run_check_in(folder, {hidden, titled, formula});
+  const Ran plain = run_check_in(folder, {hidden, titled, formula, "answer"});
   EXPECT_EQ(plain.status, 1);
   EXPECT_EQ(plain.out.find_first_of("\x1b\x07"), std::string::npos)
       << plain.out;
+  EXPECT_EQ(plain.out.find("\xc2\x9b"), std::string::npos);
+  EXPECT_NE(plain.out.find("K/C KM-BM-^[8m"), std::string::npos) << plain.out;
   EXPECT_NE(plain.out.find(caret_hidden + ": " + differs + "\n"),
             std::string::npos)
       << plain.out;
