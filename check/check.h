@@ -75,6 +75,17 @@ std::string report_text(const FileReport& report, bool with_key);
 std::string csv_header();
 std::string csv_rows(const FileReport& report);
 
+// `text` as it is safe to show on a terminal, as cat -v shows it: each
+// control character in caret form ("^[" for ESC, "^?" for DEL), a C1
+// control's bytes and any byte of no well-formed UTF-8 as "M-" and the
+// caret form of its low seven bits; other UTF-8 as it is.
+std::string caret_form(std::string_view text);
+
+// The columns `text` takes on a terminal: two for each East Asian wide or
+// fullwidth character, none for a combining mark, one for any other
+// character and for each byte of no well-formed UTF-8.
+size_t columns(std::string_view text);
+
 // The key problems' numbers as the report lists them: "1, 2", or "none".
 std::string numbers_of(const std::vector<size_t>& list);
 

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -401,6 +402,29 @@ Ran run_check(const std::vector<std::string>& args) {
   return {result.exit_status, result.out, result.err};
 }
 
+// The program run in `folder`, so that the report names its files as
+// given, short; with `input` through a pipe.
+Ran run_check_in(const std::string& folder,
+                 const std::vector<std::string>& args,
+                 const std::optional<std::string>& input = std::nullopt) {
+  testing_support::Session session;
+  session.input_mode =
+      input ? testing_support::Input::kPipe : testing_support::Input::kClosed;
+  if (input) session.input = {{*input}};
+  session.arguments = args;
+  session.working_directory = folder;
+  const testing_support::Result result = testing_support::run(
+      testing_support::program_path("tutors-check"), session);
+  return {result.exit_status, result.out, result.err};
+}
+
+// A folder of this test's own, made.
+std::string temp_folder(const std::string& name) {
+  const std::string folder = temp_path(name);
+  ::mkdir(folder.c_str(), 0700);
+  return folder;
+}
+
 TEST(CheckProgram, CsvOfTheKeysProblems) {
   const std::string key = write_file("key", kKey);
   // A name with a comma and a quote (which Windows names cannot hold),
@@ -473,6 +497,203 @@ TEST(CheckProgram, ExitStatusesAndOptions) {
   EXPECT_EQ(bad_key.status, 2);
   EXPECT_NE(bad_key.err.find("tutors-check: cannot use the key"),
             std::string::npos);
+}
+
+// --help and --version whose output cannot be written say so, as every
+// other write does, and end with status 1.
+TEST(CheckProgram, HelpAndVersionToAFullDiskSaySo) {
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    testing_support::Session session;
+    session.input_mode = testing_support::Input::kClosed;
+    session.output_mode = testing_support::Output::kPath;
+    session.output_path = "/dev/full";
+    session.arguments = {option};
+    const testing_support::Result result = testing_support::run(
+        testing_support::program_path("tutors-check"), session);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err, "tutors-check: cannot write to standard output\n");
+  }
+}
+
+// Control characters in a file's name or in an answer reach the terminal
+// in caret form only: a name ending in ESC [8m would hide the rest of its
+// line (an edited file read as genuine), an OSC sequence would set the
+// window's title. The CSV holds the real name; the HTML page, which may
+// hold no control character, the caret form, escaped. A cell that a
+// spreadsheet would run as a formula starts with '.
+TEST(CheckProgram, EscapesInNamesAndAnswersReachNoTerminal) {
+  if (testing_support::programs_are_windows()) {
+    GTEST_SKIP() << "Windows names hold no control character";
+  }
+  const std::string folder = temp_folder("escapes");
+  const std::string edited_text = replace_first(pipe_form(), " 100 ", " 101 ");
+  const std::string hidden = "hidden\x1b[8m";
+  const std::string titled = "titled\x1b]0;all genuine\x07";
+  const std::string formula = "formula";
+  std::ofstream(folder + "/" + hidden, std::ios::binary) << edited_text;
+  std::ofstream(folder + "/" + titled, std::ios::binary) << pipe_form();
+  std::ofstream(folder + "/" + formula, std::ios::binary)
+      << "1\n\n\n\n1200\n50\n=1+2\n0.2\n15\n1\nN\nN\nQ\n";
+  // An answer that holds CSI as a C1 control, U+009B, which a terminal
+  // decoding UTF-8 may act on.
+  std::ofstream(folder + "/answer", std::ios::binary)
+      << replace_first(pipe_form(), "carrying cost:K\n",
+                       "carrying cost:K\xc2\x9b"
+                       "8m\n");
+  const std::string caret_hidden = replace_all(hidden, "\x1b", "^[");
+  const std::string caret_titled =
+      replace_all(replace_all(titled, "\x1b", "^["), "\x07", "^G");
+  const std::string differs =
+      "differs at line " + std::to_string(line_of(edited_text, " 101 "));
+
+  const Ran plain = run_check_in(folder, {hidden, titled, formula, "answer"});
+  EXPECT_EQ(plain.status, 1);
+  EXPECT_EQ(plain.out.find_first_of("\x1b\x07"), std::string::npos)
+      << plain.out;
+  EXPECT_EQ(plain.out.find("\xc2\x9b"), std::string::npos);
+  EXPECT_NE(plain.out.find("K/C KM-BM-^[8m"), std::string::npos) << plain.out;
+  EXPECT_NE(plain.out.find(caret_hidden + ": " + differs + "\n"),
+            std::string::npos)
+      << plain.out;
+  EXPECT_NE(plain.out.find(caret_titled + ": genuine\n"), std::string::npos)
+      << plain.out;
+
+  const Ran csv = run_check_in(folder, {"--csv", hidden, formula});
+  EXPECT_NE(csv.out.find("\r\n" + hidden + "," + differs + ",qstar,"),
+            std::string::npos);
+  EXPECT_NE(csv.out.find("\r\n" + formula + ",genuine,qstar,,1200,50,'=1+2,"),
+            std::string::npos)
+      << csv.out;
+
+  const Ran html = run_check_in(folder, {"--html", hidden, titled});
+  std::string error;
+  const auto page = pictures::testing::read_xml(
+      html.out.substr(html.out.find('\n') + 1), error);
+  ASSERT_TRUE(page.has_value()) << error;
+  const auto names = pictures::testing::all_named(*page, "h2");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[0]->text, caret_hidden);
+  EXPECT_EQ(names[1]->text, caret_titled);
+}
+
+// A FIFO that nothing writes to is refused at once, and the files after it
+// are checked; a hand-in or a key given through a pipe (/dev/stdin, as
+// bash's <(...) gives one) is read once, and checked as from a disk.
+TEST(CheckProgram, AFifoIsRefusedAndAPipeIsReadOnce) {
+  if (testing_support::programs_are_windows()) {
+    GTEST_SKIP() << "no FIFO or /dev/stdin on Windows";
+  }
+  const std::string folder = temp_folder("pipes");
+  ASSERT_EQ(::mkfifo((folder + "/fifo").c_str(), 0600), 0);
+  std::ofstream(folder + "/genuine", std::ios::binary) << kProblemOne;
+  const Ran refused = run_check_in(folder, {"fifo", "genuine"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out.substr(0, refused.out.find('\n') + 1),
+            "fifo: unreadable: a FIFO that nothing writes to\n");
+  EXPECT_NE(refused.out.find("\ngenuine: genuine\n"), std::string::npos);
+
+  const auto through_pipe = [&](const std::string& text,
+                                const std::vector<std::string>& arguments) {
+    return run_check_in(folder, arguments, text);
+  };
+  const std::string edited = replace_first(pipe_form(), " 100 ", " 101 ");
+  const Ran edited_run = through_pipe(edited, {"/dev/stdin"});
+  EXPECT_EQ(edited_run.status, 1);
+  EXPECT_EQ(edited_run.out.substr(0, edited_run.out.find('\n') + 1),
+            "/dev/stdin: differs at line " +
+                std::to_string(line_of(edited, " 101 ")) + "\n");
+  const Ran genuine_run = through_pipe(pipe_form(), {"/dev/stdin"});
+  EXPECT_EQ(genuine_run.status, 0);
+  EXPECT_EQ(genuine_run.out.find("no problem worked"), std::string::npos);
+  EXPECT_NE(genuine_run.out.find(std::to_string(tutor_count()) + ". "),
+            std::string::npos)
+      << genuine_run.out;
+  const Ran key_run = through_pipe(kKey, {"--key", "/dev/stdin", "genuine"});
+  EXPECT_EQ(key_run.status, 0) << key_run.err;
+  EXPECT_NE(key_run.out.find("key problems worked: 1; not worked: 2\n"),
+            std::string::npos)
+      << key_run.out;
+}
+
+// Every name as the system gives it, in UTF-8 in the report and the CSV;
+// and a wildcard, which on Windows no shell expands, expanded there as
+// Windows programs do (sorted, capitals or not), and taken as a name
+// elsewhere, where the shell has expanded what it would. A wildcard that
+// matches nothing is a name that is not there.
+TEST(CheckProgram, NamesAndWildcardsAsTheSystemGivesThem) {
+  const std::string folder = temp_folder("names");
+  ::mkdir((folder + "/hand-ins").c_str(), 0700);
+  const std::vector<std::string> sorted = {"A.txt", "b.txt", "Zoë.txt",
+                                           "Иван.txt", "日本.txt"};
+  for (const char* name :
+       {"b.txt", "日本.txt", "Zoë.txt", "A.txt", "Иван.txt"}) {
+    std::ofstream(folder + "/hand-ins/" + name, std::ios::binary)
+        << kProblemOne;
+  }
+  const Ran named = run_check_in(
+      folder,
+      {"--csv", "hand-ins/Иван.txt", "hand-ins/日本.txt", "hand-ins/Zoë.txt"});
+  EXPECT_EQ(named.status, 0) << named.out;
+  for (const char* name : {"Иван.txt", "日本.txt", "Zoë.txt"}) {
+    EXPECT_NE(
+        named.out.find("\r\nhand-ins/" + std::string(name) + ",genuine,qstar,"),
+        std::string::npos)
+        << named.out;
+  }
+  // As the teachers' guide has it on Windows.
+  const std::string in =
+      testing_support::programs_are_windows() ? "hand-ins\\" : "hand-ins/";
+  const Ran wildcard = run_check_in(folder, {in + "*.txt", in + "none*.txt"});
+  std::string statuses;
+  for (const std::string& line : testing_support::lines_of(wildcard.out)) {
+    if (!line.starts_with(" ")) statuses += line + "\n";
+  }
+  std::string expected;
+  if (testing_support::programs_are_windows()) {
+    for (const std::string& name : sorted)
+      expected += in + name + ": genuine\n";
+  } else {
+    expected = in + "*.txt: unreadable: No such file or directory\n";
+  }
+  expected += in + "none*.txt: unreadable: No such file or directory\n";
+  EXPECT_EQ(statuses, expected);
+}
+
+// Wide characters take two columns: every report line still fits 80, a
+// long name cut from its start and a long answer cut at its end, each with
+// "...", and a name that fits is shown whole.
+TEST(CheckProgram, WideNamesAndAnswersFitEightyColumns) {
+  const std::string folder = temp_folder("wide");
+  std::string long_name, short_name;
+  for (int i = 0; i < 40; ++i) long_name += "宿";
+  short_name = "日本.txt";
+  long_name += ".txt";
+  // An answer of 40 fullwidth letters, where K or C is asked.
+  std::string wide_answer;
+  for (int i = 0; i < 40; ++i) wide_answer += "Ｋ";
+  std::ofstream(folder + "/" + long_name, std::ios::binary) << pipe_form();
+  std::ofstream(folder + "/" + short_name, std::ios::binary) << replace_first(
+      pipe_form(), "carrying cost:K\n", "carrying cost:" + wide_answer + "\n");
+  const Ran run = run_check_in(folder, {long_name, short_name});
+  const auto width = [](const std::string& line) {
+    size_t count = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+      const auto c = static_cast<unsigned char>(line[i]);
+      if ((c & 0xc0) == 0x80) continue;
+      // U+3000 and up, in this test's names and answers, are wide.
+      count += c >= 0xe3 ? 2 : 1;
+    }
+    return count;
+  };
+  const std::vector<std::string> lines = testing_support::lines_of(run.out);
+  for (const std::string& line : lines) EXPECT_LE(width(line), 80u) << line;
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].starts_with("...")) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with("宿宿.txt:")) << lines[0];
+  EXPECT_NE(run.out.find("\n" + short_name + ": "), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("ＫＫ...\n"), std::string::npos) << run.out;
 }
 
 // The HTML report: one page, each file's part with its status, each
@@ -650,6 +871,110 @@ TEST(CheckKey, EveryAnswerKeyBlockOfTheTeachersGuideIsAKey) {
     ASSERT_EQ(others.size(), 1u);
     EXPECT_TRUE(others[0].key_worked.empty()) << other;
   }
+}
+
+// Checks `paths` against the key at `key`; its refusal, if any, in
+// `key_error`.
+std::vector<FileReport> check_with_key(const std::vector<std::string>& paths,
+                                       const std::string& key,
+                                       std::string& key_error) {
+  std::vector<FileReport> reports;
+  check::check_files(
+      paths, key, [&](FileReport&& report) { reports.push_back(report); },
+      [&](const std::string& reason) { key_error = reason; }, [] { return 1; });
+  return reports;
+}
+
+// A key is read whole, whatever form it has: the teachers' guide's answers
+// blocks joined into one file are one key of all their problems, numbered
+// on from block to block; a page's saved session and a script(1)
+// recording are keys of the problems worked in them.
+TEST(CheckKey, AKeyIsReadWholeWhateverItsForm) {
+  const std::vector<std::string> blocks = key_blocks();
+  std::string joined;
+  for (const std::string& block : blocks) joined += block;
+  const std::string key = write_file("joined", joined);
+  size_t before = 0;  // the key problems of the blocks before
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE("answers block " + std::to_string(i + 1));
+    const std::vector<FileReport> reports =
+        check_all({write_file("block", blocks[i])}, key);
+    ASSERT_EQ(reports.size(), 1u);
+    const size_t count = reports[0].problems.size();
+    ASSERT_GT(count, 0u);
+    std::vector<size_t> expected;
+    for (size_t k = before + 1; k <= before + count; ++k) expected.push_back(k);
+    EXPECT_EQ(reports[0].key_worked, expected);
+    before += count;
+  }
+  std::vector<size_t> every;
+  for (size_t k = 1; k <= tutor_count(); ++k) every.push_back(k);
+  for (const Form& form : kForms) {
+    SCOPED_TRACE(form.name);
+    const std::vector<FileReport> reports =
+        check_all({write_file("answers", answers_form())},
+                  write_file("key", form.make()));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].key_worked, every);
+    EXPECT_TRUE(reports[0].key_not_worked.empty());
+  }
+}
+
+// A key whose last problem stops part-way is refused with the line where
+// it stops, and no file is checked; so is one that differs from what the
+// programs show.
+TEST(CheckKey, AKeyCutShortOrEditedIsRefusedWithItsLine) {
+  const std::string pipe = pipe_form();
+  const std::string k_or_c = "to calculate the annual carrying cost:";
+  const std::string at_question =
+      page_form(pipe.substr(0, pipe.find(k_or_c) + k_or_c.size()) + "\n");
+  const std::string edited = replace_first(pipe, " 100 ", " 101 ");
+  struct Bad {
+    const char* name;
+    std::string text;
+    std::string reason;
+  };
+  const Bad bad[] = {
+      {"answers cut", "1\n\n\n\n1200\n50\n",
+       "problem 1 stops part-way, at line 6"},
+      {"answers cut in the second", "1\n\n\n\n1200\n50\nK\n3\nN\nY\n4000\n20\n",
+       "problem 2 stops part-way, at line 12"},
+      {"page cut", at_question,
+       "problem 1 stops part-way, at line " +
+           std::to_string(line_of(at_question, k_or_c))},
+      {"edited", edited,
+       "it differs at line " + std::to_string(line_of(edited, " 101 ")) +
+           " from what the programs show"},
+  };
+  for (const Bad& each : bad) {
+    SCOPED_TRACE(each.name);
+    std::string key_error;
+    const std::vector<FileReport> reports = check_with_key(
+        {write_file("hand_in", pipe)}, write_file("key", each.text), key_error);
+    EXPECT_EQ(key_error, each.reason);
+    EXPECT_TRUE(reports.empty());
+  }
+  // As a program: a usage error, status 2, with the line.
+  const std::string cut = write_file("cut", "1\n\n\n\n1200\n50\n");
+  const Ran run = run_check({"--key", cut, write_file("hand_in", pipe)});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "tutors-check: cannot use the key " + cut +
+                         ": problem 1 stops part-way, at line 6\n");
+  EXPECT_EQ(run.out, "");
+}
+
+// A recording's shell lines before the menu are passed over, however many.
+TEST(CheckForms, AScriptRecordingPassesOverItsShellLines) {
+  std::string text = script_xterm(pipe_form());
+  std::string shell;
+  for (int i = 0; i < 250; ++i) {
+    shell += "\x1b[01;32mana@lab\x1b[00m:~$ ls\r\nhand-in-" +
+             std::to_string(i) + ".txt\r\n";
+  }
+  text.insert(text.find('\n') + 1, shell);
+  const FileReport report = check_one("shell_lines", text);
+  EXPECT_EQ(check::status_words(report), "genuine");
+  EXPECT_EQ(report.problems.size(), tutor_count());
 }
 
 // script(1) recording the real menu on a terminal, each answer typed once

@@ -5,10 +5,11 @@
 namespace check {
 namespace {
 
-// `text` made safe inside an element or a quoted attribute.
+// `text` made safe inside an element or a quoted attribute; its control
+// characters, which no HTML page may hold, in caret form.
 std::string escaped(std::string_view text) {
   std::string out;
-  for (const char c : text) {
+  for (const char c : caret_form(text)) {
     switch (c) {
       case '&':
         out += "&amp;";

@@ -12,11 +12,7 @@
 
 #include "check/check.h"
 #include "check/html.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
+#include "check/platform.h"
 
 namespace {
 
@@ -31,9 +27,11 @@ constexpr const char* kHelp =
     "the first difference, incomplete, or why it cannot be read; then each\n"
     "problem worked, with its data and its results.\n"
     "\n"
-    "  --key ANSWERS  the problems set, as an answers file: each file's "
-    "report\n"
-    "                 says which of them were worked and which were not\n"
+    "  --key ANSWERS  the problems set, as an answers file or a session: "
+    "each\n"
+    "                 file's report says which of them were worked and "
+    "which\n"
+    "                 were not\n"
     "  --csv          the report as CSV, one row per problem worked\n"
     "  --html         the report as one HTML page, each problem with its\n"
     "                 picture\n"
@@ -69,40 +67,39 @@ int end_status() {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // The same bytes as elsewhere: the CSV's CR LF not made CR CR LF.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  check::prepare_output();
+  const std::vector<std::string> args = check::command_line(argc, argv);
   std::string key;
   bool csv = false;
   bool html = false;
   std::vector<std::string> files;
   bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
     if (options && arg == "--") {
       options = false;
     } else if (options && arg == "--help") {
-      std::fputs(kHelp, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      print(kHelp);
+      return end_status();
     } else if (options && arg == "--version") {
-      std::fputs("tutors-check (operations tutors) " TUTORS_VERSION "\n",
-                 stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      print("tutors-check (operations tutors) " TUTORS_VERSION "\n");
+      return end_status();
     } else if (options && arg == "--csv") {
       csv = true;
     } else if (options && arg == "--html") {
       html = true;
     } else if (options && (arg == "--key" || arg.starts_with("--key="))) {
       if (arg == "--key") {
-        if (i + 1 == argc) return usage("option '--key' needs an answers file");
-        key = argv[++i];
+        if (i + 1 == args.size()) {
+          return usage("option '--key' needs an answers file");
+        }
+        key = args[++i];
       } else {
         key = std::string(arg.substr(6));
       }
       if (key.empty()) return usage("option '--key' needs an answers file");
     } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return usage("unrecognized option '" + std::string(arg) + "'");
+      return usage("unrecognized option '" + check::caret_form(arg) + "'");
     } else {
       files.emplace_back(arg);
     }
@@ -127,7 +124,8 @@ int main(int argc, char** argv) {
       [&](const std::string& reason) {
         key_failed = true;
         std::fprintf(stderr, "tutors-check: cannot use the key %s: %s\n",
-                     key.c_str(), reason.c_str());
+                     check::caret_form(key).c_str(),
+                     check::caret_form(reason).c_str());
       },
       [&] {
         if (html && !key_failed) print(check::html_end());

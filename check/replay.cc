@@ -7,11 +7,10 @@
 // job catches; built without exceptions (the web), the next program runs
 // on the stack of the last, and the last job ends the process.
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include <string_view>
 
 #include "check/check.h"
+#include "check/platform.h"
 #include "check/programs.h"
 #include "check/screen_lines.h"
 #include "console/console.h"
@@ -67,25 +67,11 @@ struct Look {
   std::string first_line;   // its first line, a byte order mark dropped
 };
 
-// Reads the whole file once in pieces, so memory stays that of a piece:
+// Reads the whole input once in pieces, so memory stays that of a piece:
 // whether it can be read, is text (UTF-8, no NUL) and has no line longer
 // than kMaxFileLine.
-Look look_at(const std::string& path) {
+Look look_at(Input& input) {
   Look look;
-  struct stat status;
-  if (::stat(path.c_str(), &status) != 0) {
-    look.reason = std::strerror(errno);
-    return look;
-  }
-  if (S_ISDIR(status.st_mode)) {
-    look.reason = "a folder, not a file";
-    return look;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    look.reason = std::strerror(errno);
-    return look;
-  }
   static char piece[kPiece];
   size_t total = 0;
   size_t line = 1;
@@ -99,9 +85,9 @@ Look look_at(const std::string& path) {
   size_t header_matched = 0;  // bytes of kHeader matched at a line's start
   size_t second_header = 0;   // the line of a later header, or 0
   for (;;) {
-    const size_t count = std::fread(piece, 1, sizeof piece, file);
+    const size_t count = input.read(piece, sizeof piece);
     if (count == 0) {
-      if (std::ferror(file)) look.reason = std::strerror(errno);
+      look.reason = input.reason();
       break;
     }
     // A NUL in the first piece makes it binary, whatever came before.
@@ -177,7 +163,6 @@ Look look_at(const std::string& path) {
     total += count;
     if (!look.reason.empty()) break;
   }
-  std::fclose(file);
   if (look.reason.empty() && total == 0) look.reason = "an empty file";
   if (look.reason.empty() && expect > 0) {
     look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
@@ -194,19 +179,16 @@ Look look_at(const std::string& path) {
 // The file's screen lines, read as they are needed.
 class Source {
  public:
-  bool open(const std::string& path, bool script) {
-    file_ = std::fopen(path.c_str(), "rb");
+  // Reads `file` (not its own) from where it stands.
+  void open(std::FILE* file, bool script) {
+    file_ = file;
     lines_ = ScreenLines(script);
     script_ = script;
     ended_ = false;
     first_ = true;
     last_line_ = 0;
-    return file_ != nullptr;
   }
-  void close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
-  }
+  void close() { file_ = nullptr; }
   // The item at `index` from the front, or null past the file's end.
   Item* peek(size_t index = 0) {
     while (lines_.items().size() <= index && more()) {
@@ -298,6 +280,7 @@ struct State {
 
   // The job under way.
   Job job;
+  Input input;
   Source source;
   bool script = false;
   ScreenLines out;  // what the programs wrote, and the echoes
@@ -306,7 +289,8 @@ struct State {
   bool in_chain = false;
   std::FILE* answers = nullptr;
   bool first_answer = true;
-  std::string pending;  // the answer being read
+  size_t answer_lines = 0;  // the answers file's lines read
+  std::string pending;      // the answer being read
   size_t pending_at = 0;
   bool started = false;  // past the blank lines and clears before the first
   bool stopped = false;  // a difference, or the file's end: nothing compared
@@ -496,6 +480,7 @@ bool next_answer() {
       if (c == '\n') break;
       line += static_cast<char>(c);
     }
+    ++state.answer_lines;
     if (state.first_answer && line.starts_with("\xef\xbb\xbf"))
       line.erase(0, 3);
     state.first_answer = false;
@@ -593,6 +578,25 @@ void program_over(std::optional<std::string> next) {
 bool begin_job();
 void finish_job();
 
+// Whether the key, an answers file whose menu has ended, holds answers
+// still: the next session's, whose menu starts again, so that the key is
+// read whole (blank lines between sessions passed over).
+bool more_sessions() {
+  if (!state.job.is_key || state.job.mode != Mode::kAnswers || state.stopped ||
+      state.report.status != FileReport::kGenuine) {
+    return false;
+  }
+  for (;;) {
+    const int c = std::fgetc(state.answers);
+    if (c == EOF) return false;
+    if (c == '\n') ++state.answer_lines;
+    if (c != '\n' && c != '\r' && c != ' ' && c != '\t') {
+      std::ungetc(c, state.answers);
+      return true;
+    }
+  }
+}
+
 void drive() {
   for (;;) {
     if (state.in_chain) {
@@ -600,6 +604,10 @@ void drive() {
         const Program* program = find(*state.next_program);
         state.next_program.reset();
         if (program != nullptr) state.next_program = run_program(*program);
+        continue;
+      }
+      if (more_sessions()) {
+        state.next_program = "tutors";
         continue;
       }
       state.in_chain = false;
@@ -625,6 +633,7 @@ void reset_run() {
   state.has_results = false;
   state.programs_run = 0;
   state.first_answer = true;
+  state.answer_lines = 0;
 }
 
 // Whether an answers file's first line is one the menu takes.
@@ -655,40 +664,37 @@ bool begin_job() {
     return true;  // nothing is checked without the key
   }
 
-  const Look look = look_at(state.job.path);
-  if (!look.reason.empty()) {
+  // Opened and read once: the look, then the replay, from what was read.
+  Look look;
+  if (state.input.open(state.job.path)) {
+    look = look_at(state.input);
+  } else {
+    look.reason = state.input.reason();
+  }
+  std::FILE* const file = look.reason.empty() ? state.input.again() : nullptr;
+  if (file == nullptr) {
     state.report.status = FileReport::kUnreadable;
-    state.report.reason = look.reason;
+    state.report.reason =
+        look.reason.empty() ? state.input.reason() : look.reason;
     finish_job();
     return true;
   }
   state.script = look.script;
+  // A key is read as any file is: an answers file or a session's screens.
   const bool answers =
-      state.job.is_key ||
-      (!look.terminal && !look.form_feeds && menu_answer(look.first_line));
+      !look.terminal && !look.form_feeds && menu_answer(look.first_line);
   if (answers) {
     state.job.mode = Mode::kAnswers;
-    state.answers = std::fopen(state.job.path.c_str(), "rb");
-    if (state.answers == nullptr) {
-      state.report.status = FileReport::kUnreadable;
-      state.report.reason = std::strerror(errno);
-      finish_job();
-      return true;
-    }
+    state.answers = file;
     state.in_chain = true;
     state.next_program = "tutors";
     return true;
   }
   state.job.mode = Mode::kScreens;
-  if (!state.source.open(state.job.path, look.script)) {
-    state.report.status = FileReport::kUnreadable;
-    state.report.reason = std::strerror(errno);
-    finish_job();
-    return true;
-  }
+  state.source.open(file, look.script);
   // The program whose first line the file shows first; in a recording, the
-  // shell's lines before it are passed over.
-  const size_t reach = look.script ? 200 : 1;
+  // shell's lines before it are passed over, however many.
+  const size_t reach = look.script ? SIZE_MAX : 1;
   for (size_t seen = 0; seen < reach; ++seen) {
     while (state.source.peek() != nullptr &&
            (state.source.peek()->clear ||
@@ -740,8 +746,7 @@ bool matches(const Problem& key, const Problem& problem) {
 }
 
 void finish_job() {
-  if (state.answers != nullptr) std::fclose(state.answers);
-  state.answers = nullptr;
+  state.answers = nullptr;  // (the input's, closed with it at the next job)
   FileReport& report = state.report;
   if (state.job.mode == Mode::kProbe) return;
   if (state.job.mode == Mode::kScreens &&
@@ -770,9 +775,21 @@ void finish_job() {
     report.status = FileReport::kIncomplete;
   }
   if (state.job.is_key) {
+    // A key is used whole or not at all.
     if (report.status == FileReport::kUnreadable) {
       state.key_ok = false;
       (*state.key_failed)(report.reason);
+    } else if (report.status == FileReport::kDiffers) {
+      state.key_ok = false;
+      (*state.key_failed)("it differs at line " + std::to_string(report.line) +
+                          " from what the programs show");
+    } else if (report.status == FileReport::kIncomplete) {
+      state.key_ok = false;
+      (*state.key_failed)("problem " + std::to_string(report.problems.size()) +
+                          " stops part-way, at line " +
+                          std::to_string(state.job.mode == Mode::kAnswers
+                                             ? state.answer_lines
+                                             : state.source.last_line()));
     } else if (report.problems.empty()) {
       state.key_ok = false;
       (*state.key_failed)("no problem worked in it");
@@ -829,6 +846,7 @@ void check_files(const std::vector<std::string>& paths,
     state.jobs.push_back({Mode::kScreens, path, false});
   }
   drive();
+  state.input.close();
 }
 
 }  // namespace check
