@@ -1256,7 +1256,8 @@ TEST(CheckKey, AProblemOneDatumFromAKeyProblemMatchesNoKey) {
 
 // RFC 4180: a field is quoted where it holds a comma, a quote, a CR or an
 // LF, even one alone, and a quote inside is doubled; any other field stands
-// as it is.
+// as it is. A field led by a CR also gets the spreadsheet's text mark, so
+// that no spreadsheet takes it for anything but text.
 TEST(CheckCsv, FieldsAreQuotedWhereTheyHoldACommaAQuoteOrALineEnd) {
   const struct {
     const char* file;
@@ -1268,7 +1269,8 @@ TEST(CheckCsv, FieldsAreQuotedWhereTheyHoldACommaAQuoteOrALineEnd) {
       {"one, two.txt", "\"one, two.txt\""},
       {"\"", "\"\"\"\""},
       {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"\r", "\"\r\""},
+      {"ok\r", "\"ok\r\""},
+      {"\r", "\"'\r\""},
       {"a\nb", "\"a\nb\""},
       {"plain.txt", "plain.txt"},
       {"semi;colon 'quote'", "semi;colon 'quote'"},
