@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "check/page.h"
 #include "check/programs.h"
 #include "pictures/svg_reader.h"
 #include "testing/registry.h"
@@ -256,6 +257,73 @@ TEST(CheckForms, AnEditIsFoundAtItsLineInEveryForm) {
   }
 }
 
+// An edit in the first problem of the loop: the file differs at its line,
+// and the replay goes on, so that every problem the answers work is listed,
+// the first with screens that differ, the others genuine, and the key
+// problems worked after it count.
+TEST(CheckForms, AnEditInTheFirstProblemListsEveryProblem) {
+  const std::string demand = "Please enter the annual demand for the item:";
+  const std::string quantity = "The Economic Order Quantity is  100  units.";
+  struct FirstEdit {
+    const char* name;
+    std::string from, to;
+    bool first_is_key;  // the edited problem's data are still the key's
+  };
+  const FirstEdit edits[] = {
+      {"edited result", quantity, "The Economic Order Quantity is  150  units.",
+       true},
+      {"edited answer", demand + "400\n", demand + "900\n", false},
+      {"a line added", quantity + "\n", quantity + "\nI checked this.\n", true},
+      {"a line taken out", quantity + "\n", "", true},
+      {"another version's screen",
+       "     NOTE:  DO NOT USE a dollar sign or comma!",
+       "     NOTE:  Do not use a dollar sign or a comma.", true},
+  };
+  struct Maker {
+    const char* name;
+    std::string (*make)(const std::string&);
+  };
+  const Maker makers[] = {
+      {"pipe", [](const std::string& pipe) { return pipe; }},
+      {"page", &page_form},
+      {"script", &script_xterm},
+  };
+  const std::string key = write_file("key", answers_form());
+  for (const FirstEdit& edit : edits) {
+    for (const Maker& maker : makers) {
+      SCOPED_TRACE(std::string(edit.name) + " in " + maker.name);
+      const std::string file =
+          maker.make(replace_first(pipe_form(), edit.from, edit.to));
+      const std::vector<FileReport> reports =
+          check_all({write_file("edit", file)}, key);
+      ASSERT_EQ(reports.size(), 1u);
+      const FileReport& report = reports[0];
+      EXPECT_TRUE(check::status_words(report).starts_with("differs at line "))
+          << check::status_words(report);
+      ASSERT_EQ(report.problems.size(), tutor_count());
+      for (size_t i = 0; i < report.problems.size(); ++i) {
+        EXPECT_EQ(report.problems[i].tutor, testing_support::tutors()[i]->name);
+        EXPECT_EQ(report.problems[i].genuine, i != 0) << i;
+        EXPECT_EQ(report.problems[i].key,
+                  i != 0 || edit.first_is_key ? i + 1 : 0);
+      }
+      std::vector<size_t> worked;
+      for (size_t k = edit.first_is_key ? 1 : 2; k <= tutor_count(); ++k)
+        worked.push_back(k);
+      EXPECT_EQ(report.key_worked, worked);
+      // The report says which problem's screens differ.
+      const std::string text = check::report_text(report, true);
+      EXPECT_NE(text.find("  1. qstar" +
+                          std::string(edit.first_is_key ? " (key 1)" : "") +
+                          ", differs:"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("  2. buildbuy (key 2), genuine:"), std::string::npos)
+          << text;
+    }
+  }
+}
+
 TEST(CheckForms, ASessionStoppedMidProblemIsIncomplete) {
   const std::string pipe = pipe_form();
   const std::string order = "Please enter the cost of placing an order:";
@@ -291,6 +359,109 @@ TEST(CheckForms, MoreAfterTheProgramsEndedDiffers) {
   EXPECT_EQ(check::status_words(report),
             "differs at line " + std::to_string(line_of(file, "I did all")));
   EXPECT_EQ(report.shown, "(the session ends here)");
+}
+
+// ---- The page's own line between programs ---------------------------------
+
+// The page's line once its menu has ended, as its saved session holds it.
+std::string menu_ended() { return std::string(check::kPageMenuEnded) + "\n"; }
+
+// The menu's first screen, answered Q, as a pipe shows it.
+std::string menu_quit() {
+  const std::string pipe = pipe_form();
+  return pipe.substr(0, pipe.find(kMenuQuestion) + kMenuQuestion.size()) +
+         "Q\n";
+}
+
+// The line stands in the page's script as the page writes it.
+TEST(CheckPage, ThePagesLineIsThePagesOwn) {
+  std::ifstream file(TUTORS_SOURCE_DIR "/web/program_host.js");
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("const kMenuEnded = \"" +
+                            std::string(check::kPageMenuEnded) + "\";"),
+            std::string::npos);
+}
+
+// What the page saves after Q at the menu, after the end of input (Ctrl-D)
+// at the menu's question or at a tutor's (which brings the menu back), and
+// after the menu was started again: each genuine, in the saved form and in
+// the earlier form with form feeds, every problem listed.
+TEST(CheckPage, SessionsThatGoOnPastTheMenusEndAreGenuine) {
+  const std::string pipe = pipe_form();
+  ASSERT_TRUE(pipe.ends_with(kMenuQuestion + "Q\n"));
+  // Ctrl-D: the program ends the line, and ends.
+  const std::string ctrl_d_at_menu = pipe.substr(0, pipe.size() - 2) + "\n";
+  const std::string order = "Please enter the cost of placing an order:";
+  const std::string ctrl_d_in_qstar =
+      pipe.substr(0, pipe.find(order) + order.size()) + "\n";
+  struct Case {
+    const char* name;
+    std::string session;
+    size_t problems;
+  };
+  const size_t all = tutor_count();
+  const Case cases[] = {
+      {"Q", pipe + menu_ended(), all},
+      {"Ctrl-D at the menu", ctrl_d_at_menu + menu_ended(), all},
+      {"Q, Enter, the loop again", pipe + menu_ended() + pipe + menu_ended(),
+       2 * all},
+      {"Q, Enter, saved at the question",
+       pipe + menu_ended() + pipe.substr(0, pipe.size() - 2) + "\n", 2 * all},
+      {"Ctrl-D, Enter, Q", ctrl_d_at_menu + menu_ended() + menu_quit(), all},
+      {"Ctrl-D in a tutor, the menu back, Q",
+       ctrl_d_in_qstar + menu_quit() + menu_ended(), 1},
+      {"Ctrl-D in a tutor, the loop", ctrl_d_in_qstar + pipe + menu_ended(),
+       1 + all},
+  };
+  for (const Case& each : cases) {
+    for (const bool saved : {true, false}) {
+      SCOPED_TRACE(std::string(each.name) + (saved ? ", saved" : ", old"));
+      const FileReport report =
+          check_one("page", saved ? page_form(each.session) : each.session);
+      EXPECT_EQ(check::status_words(report), "genuine") << report.shown;
+      EXPECT_EQ(report.problems.size(), each.problems);
+    }
+  }
+}
+
+// The page's line where the page does not write it, and what the menu does
+// not show after it, are differences.
+TEST(CheckPage, ThePagesLineElsewhereDiffers) {
+  const std::string pipe = pipe_form();
+  const std::string order = "Please enter the cost of placing an order:";
+  const std::string in_qstar =
+      pipe.substr(0, pipe.find(order) + order.size()) + "\n";
+  const std::string edited_menu =
+      replace_first(menu_quit(), "Operations Tutors", "Operations Tutor");
+  struct Case {
+    const char* name;
+    std::string session;
+    std::string differs_on;  // the file's first line that differs
+  };
+  const Case cases[] = {
+      {"in a tutor", in_qstar + menu_ended() + menu_quit(),
+       std::string(check::kPageMenuEnded)},
+      {"twice", pipe + menu_ended() + menu_ended(),
+       std::string(check::kPageMenuEnded)},
+      {"then no menu", pipe + menu_ended() + "I did all the problems.\n",
+       "I did all the problems."},
+      {"then an edited menu", pipe + menu_ended() + edited_menu,
+       "Operations Tutor\n"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::string file = page_form(each.session);
+    // Its last place in the file.
+    const size_t at = file.rfind(each.differs_on);
+    ASSERT_NE(at, std::string::npos);
+    const size_t line =
+        1 + static_cast<size_t>(std::count(
+                file.begin(), file.begin() + static_cast<long>(at), '\n'));
+    const FileReport report = check_one("page", file);
+    EXPECT_EQ(check::status_words(report),
+              "differs at line " + std::to_string(line));
+  }
 }
 
 TEST(CheckBadInput, EachIsRefusedWithAReasonAndTheRestAreChecked) {
