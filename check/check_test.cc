@@ -823,25 +823,30 @@ TEST(CheckKey, EveryAnswerKeyBlockOfTheTeachersGuideIsAKey) {
   }
 }
 
-// script(1) recording the real menu on a terminal, each answer typed once
-// the question is on the screen: the recording is genuine.
-TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
-  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
-  if (std::system("command -v script >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "no script(1) here";
+// Records `command` on a terminal with script(1) into `recording`, typing
+// each of `chunks` once the terminal waits at a question: once the
+// recording (flushed as it goes) has grown past the last chunk's echo, ends
+// inside a line (every question, and a shell's prompt, leaves the cursor
+// after it) and has stood still for 0.1 s, so that a loaded machine cannot
+// make a chunk come early. A chunk of several lines is typed at once, as a
+// paste is; "\x04" in one is Ctrl-D.
+void record(const std::string& recording,
+            const std::vector<std::string>& chunks,
+            const std::string& command) {
+  // One chunk a line, as printf %b reads it back.
+  std::string typed;
+  for (const std::string& chunk : chunks) {
+    typed +=
+        replace_all(replace_all(replace_all(chunk, "\\", "\\\\"), "\n", "\\n"),
+                    "\x04", "\\0004") +
+        "\n";
   }
-  const std::string recording = temp_path("recording");
-  const std::string answers = write_file("answers", kKey);
-  // Each answer waits for the program's question, so the terminal echoes
-  // it after the question, as a person types: until the recording (flushed
-  // as it goes) has grown past the last answer's echo, ends inside a line
-  // (every question leaves the cursor after it) and has stood still for
-  // 0.1 s, so that a loaded machine cannot make an answer come early.
+  const std::string chunks_file = write_file("chunks", typed);
   const std::string feeder = write_file("feeder.sh", R"sh(recording=$1
 size() { stat -c %s "$recording" 2>/dev/null || echo 0; }
 last_byte() { tail -c 1 "$recording" 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
 after=0
-while IFS= read -r line; do
+while IFS= read -r chunk; do
   last=-1
   for _ in $(seq 100); do
     sleep 0.1
@@ -850,22 +855,135 @@ while IFS= read -r line; do
       [ "$(last_byte)" != 0a ] && break
     last=$now
   done
-  after=$(($(size) + ${#line} + 2))
-  printf '%s\n' "$line"
+  after=$(($(size) + ${#chunk}))
+  printf '%b' "$chunk"
 done
 )sh");
-  // script(1) hands its command to a shell: the program's path is quoted
-  // there too, for a folder whose name holds a blank.
-  const std::string command = "sh " + feeder + " " + recording + " <" +
-                              answers +
-                              " | TERM=xterm-256color script -f -q -e -c '\"" +
-                              testing_support::program_path("tutors") + "\"' " +
-                              recording + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string run = "sh " + feeder + " " + recording + " <" +
+                          chunks_file + " | TERM=xterm-256color script -f -q " +
+                          command + " " + recording + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0) << run;
+}
+
+// The menu as script(1) runs it: its path quoted for the shell script(1)
+// hands it to, for a folder whose name holds a blank.
+std::string menu_command() {
+  return "-e -c '\"" + testing_support::program_path("tutors") + "\"'";
+}
+
+// kKey's answers, one a line.
+std::vector<std::string> key_lines() {
+  std::vector<std::string> lines;
+  std::istringstream answers(kKey);
+  for (std::string line; std::getline(answers, line);) {
+    lines.push_back(line + "\n");
+  }
+  return lines;
+}
+
+bool has_script() {
+  return std::system("command -v script >/dev/null 2>&1") == 0;
+}
+
+// script(1) recording the real menu on a terminal, each answer typed once
+// the question is on the screen: the recording is genuine.
+TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
+  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
+  if (!has_script()) GTEST_SKIP() << "no script(1) here";
+  const std::string recording = temp_path("recording");
+  const std::string answers = write_file("answers", kKey);
+  record(recording, key_lines(), menu_command());
   const std::vector<FileReport> reports = check_all({recording}, answers);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(check::status_words(reports[0]), "genuine") << reports[0].shown;
   EXPECT_EQ(reports[0].key_worked, (std::vector<size_t>{1, 2}));
+}
+
+// Answers pasted, or typed before their questions: the terminal echoes
+// them at once, and each question after shows none. Each answer is taken
+// from where it was echoed: the recording is genuine, with the problems
+// and data of the same answers typed one by one.
+TEST(CheckProgram, AScriptRecordingWithAnswersPastedIsGenuine) {
+  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
+  if (!has_script()) GTEST_SKIP() << "no script(1) here";
+  const std::string answers = write_file("answers", kKey);
+  const std::vector<FileReport> typed =
+      check_all({write_file("typed", kKey)}, answers);
+  ASSERT_EQ(typed.size(), 1u);
+  const std::vector<std::vector<std::string>> pastes = {
+      // All of them at the menu's question.
+      {kKey},
+      // Each problem's data at its first question.
+      {"1\n", "\n", "\n", "\n", "1200\n50\nK\n3\n", "N\n", "Y\n",
+       "4000\n20\nC\n0.2\n15\n1\n", "Y\n", "50\n1.4\n30\n", "\n", "N\n", "Q\n"},
+  };
+  for (size_t i = 0; i < pastes.size(); ++i) {
+    SCOPED_TRACE("paste " + std::to_string(i + 1));
+    const std::string recording = temp_path("pasted" + std::to_string(i));
+    record(recording, pastes[i], menu_command());
+    // A question after the paste shows no answer: the program's next line
+    // ends its line.
+    std::ifstream file(recording, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_NE(bytes.str().find("placing an order:\r\nIf you have"),
+              std::string::npos);
+    const std::vector<FileReport> reports = check_all({recording}, answers);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(check::status_words(reports[0]), "genuine") << reports[0].shown;
+    EXPECT_EQ(reports[0].key_worked, (std::vector<size_t>{1, 2}));
+    ASSERT_EQ(reports[0].problems.size(), typed[0].problems.size());
+    for (size_t p = 0; p < typed[0].problems.size(); ++p) {
+      EXPECT_EQ(reports[0].problems[p].data, typed[0].problems[p].data);
+      EXPECT_EQ(reports[0].problems[p].results, typed[0].problems[p].results);
+    }
+  }
+}
+
+// Ctrl-D at a question in a recording made from a shell: the program ends
+// there, and the shell's prompt and exit follow. Mid-problem the
+// recording is incomplete; at the menu's question, or before any problem,
+// genuine.
+TEST(CheckProgram, AScriptRecordingEndedByCtrlDAtAQuestion) {
+  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
+  if (!has_script()) GTEST_SKIP() << "no script(1) here";
+  const std::string answers = write_file("answers", kKey);
+  const std::string start =
+      "\"" + testing_support::program_path("tutors") + "\"\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::string status;
+    size_t problems;
+  };
+  const std::vector<std::string> one = {"1\n",  "\n",  "\n",  "\n", "1200\n",
+                                        "50\n", "K\n", "3\n", "N\n"};
+  std::vector<std::string> at_menu = {start};
+  at_menu.insert(at_menu.end(), one.begin(), one.end());
+  at_menu.insert(at_menu.end(), {"N\n", "\x04", "exit\n"});
+  const Case cases[] = {
+      {"mid-problem",
+       {start, "1\n", "\n", "\n", "\n", "1200\n", "\x04", "exit\n"},
+       "incomplete",
+       1},
+      {"at the menu", at_menu, "genuine", 1},
+      {"at a page", {start, "1\n", "\x04", "exit\n"}, "genuine", 0},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::string recording = temp_path("ctrl_d");
+    std::remove(recording.c_str());
+    record(recording, each.chunks, "-c 'ENV= PS1=\"ana@lab:~$ \" sh -i'");
+    std::ifstream file(recording, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_NE(bytes.str().find("ana@lab:~$ exit"), std::string::npos)
+        << bytes.str();
+    const std::vector<FileReport> reports = check_all({recording}, answers);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(check::status_words(reports[0]), each.status) << reports[0].shown;
+    EXPECT_EQ(reports[0].problems.size(), each.problems);
+  }
 }
 
 }  // namespace
