@@ -1070,6 +1070,21 @@ bool better(const FileReport& report, const FileReport& other) {
          other.status == FileReport::kDiffers && report.line > other.line;
 }
 
+// Starts the menu again after the programs ended, as the page does: one
+// program more on the stack without exceptions, so counted as a
+// hand-over is.
+void menu_again() {
+#if !defined(__cpp_exceptions)
+  if (++programs_in_all >= kMaxPrograms) {
+    refuse("too long to check with others (over " +
+           std::to_string(kMaxPrograms) + " programs run)");
+    return;
+  }
+#endif
+  state.in_chain = true;
+  state.next_program = std::string(menu().name);
+}
+
 void finish_job() {
   if (state.answers != nullptr) std::fclose(state.answers);
   state.answers = nullptr;
@@ -1082,14 +1097,12 @@ void finish_job() {
         state.read_by != &menu()) {
       // A tutor met the input's end on the page: the menu comes back.
       state.open_problem = false;
-      state.in_chain = true;
-      state.next_program = std::string(menu().name);
-      return;
+      menu_again();
+      if (state.in_chain) return;
     }
     if (!state.stopped && page_goes_on()) {
-      state.in_chain = true;
-      state.next_program = std::string(menu().name);
-      return;
+      menu_again();
+      if (state.in_chain) return;
     }
     if (!state.stopped && !state.lenient) {
       // The programs ended; the file may show more.
