@@ -384,9 +384,10 @@ TEST(CheckPage, ThePagesLineIsThePagesOwn) {
 }
 
 // What the page saves after Q at the menu, after the end of input (Ctrl-D)
-// at the menu's question or at a tutor's (which brings the menu back), and
-// after the menu was started again: each genuine, in the saved form and in
-// the earlier form with form feeds, every problem listed.
+// or an interrupt (Ctrl-C) at the menu's question or at a tutor's (which
+// brings the menu back), and after the menu was started again: each
+// genuine, in the saved form and in the earlier form with form feeds,
+// every problem listed.
 TEST(CheckPage, SessionsThatGoOnPastTheMenusEndAreGenuine) {
   const std::string pipe = pipe_form();
   ASSERT_TRUE(pipe.ends_with(kMenuQuestion + "Q\n"));
@@ -413,6 +414,13 @@ TEST(CheckPage, SessionsThatGoOnPastTheMenusEndAreGenuine) {
        ctrl_d_in_qstar + menu_quit() + menu_ended(), 1},
       {"Ctrl-D in a tutor, the loop", ctrl_d_in_qstar + pipe + menu_ended(),
        1 + all},
+      // Ctrl-C: the page shows it where it was typed, and ends the program.
+      {"Ctrl-C at the menu",
+       pipe.substr(0, pipe.size() - 2) + "^C\n" + menu_ended(), all},
+      {"Ctrl-C in a tutor, the menu back, Q",
+       ctrl_d_in_qstar.substr(0, ctrl_d_in_qstar.size() - 1) + "12^C\n" +
+           menu_quit() + menu_ended(),
+       1},
   };
   for (const Case& each : cases) {
     for (const bool saved : {true, false}) {
@@ -461,6 +469,34 @@ TEST(CheckPage, ThePagesLineElsewhereDiffers) {
     const FileReport report = check_one("page", file);
     EXPECT_EQ(check::status_words(report),
               "differs at line " + std::to_string(line));
+  }
+}
+
+// What follows an empty answer in a recording is taken for the shell's,
+// after the program met the input's end there, only where a line of it
+// shows the shell's prompt: a screen written there differs.
+TEST(CheckForms, ScreensAfterAnEmptyAnswerInARecordingAreNoShells) {
+  const std::string pipe = pipe_form();
+  const std::string pause = "Please press ENTER to continue.\n";
+  const std::string head = pipe.substr(0, pipe.find(pause) + pause.size());
+  const std::string prompt = "\x1b[01;32mana@lab\x1b[00m:~$ ";
+  struct Tail {
+    const char* name;
+    std::string text;
+    std::string status;
+  };
+  const Tail tails[] = {
+      {"the shell's", prompt + "exit\nexit\n", "genuine"},
+      {"a screen", "\nThe Economic Order Quantity is  999  units.\n",
+       "differs at line "},
+  };
+  for (const Tail& tail : tails) {
+    SCOPED_TRACE(tail.name);
+    std::string text = script_xterm(head + tail.text);
+    text.insert(text.find('\n') + 1, prompt + "tutors\r\n");
+    const FileReport report = check_one("tail", text);
+    EXPECT_TRUE(check::status_words(report).starts_with(tail.status))
+        << check::status_words(report);
   }
 }
 
@@ -829,17 +865,19 @@ TEST(CheckKey, EveryAnswerKeyBlockOfTheTeachersGuideIsAKey) {
 // inside a line (every question, and a shell's prompt, leaves the cursor
 // after it) and has stood still for 0.1 s, so that a loaded machine cannot
 // make a chunk come early. A chunk of several lines is typed at once, as a
-// paste is; "\x04" in one is Ctrl-D.
+// paste is; "\x04" in one is Ctrl-D, "\x03" Ctrl-C.
 void record(const std::string& recording,
             const std::vector<std::string>& chunks,
             const std::string& command) {
   // One chunk a line, as printf %b reads it back.
   std::string typed;
   for (const std::string& chunk : chunks) {
-    typed +=
-        replace_all(replace_all(replace_all(chunk, "\\", "\\\\"), "\n", "\\n"),
-                    "\x04", "\\0004") +
-        "\n";
+    typed += replace_all(
+                 replace_all(
+                     replace_all(replace_all(chunk, "\\", "\\\\"), "\n", "\\n"),
+                     "\x04", "\\0004"),
+                 "\x03", "\\0003") +
+             "\n";
   }
   const std::string chunks_file = write_file("chunks", typed);
   const std::string feeder = write_file("feeder.sh", R"sh(recording=$1
@@ -964,6 +1002,10 @@ TEST(CheckProgram, AScriptRecordingEndedByCtrlDAtAQuestion) {
   const Case cases[] = {
       {"mid-problem",
        {start, "1\n", "\n", "\n", "\n", "1200\n", "\x04", "exit\n"},
+       "incomplete",
+       1},
+      {"Ctrl-C mid-problem",
+       {start, "1\n", "\n", "\n", "\n", "1200\n", "\x03", "exit\n"},
        "incomplete",
        1},
       {"at the menu", at_menu, "genuine", 1},

@@ -366,6 +366,9 @@ struct State {
   // Of the programs that may replay the file, the best report so far.
   std::optional<FileReport> best;
   size_t candidates = 0;  // the programs that may replay it
+  // In a recording, the shell's last line before the first screen: the
+  // command that started the programs, after the shell's prompt.
+  std::string shell_line;
 };
 
 State state;
@@ -625,19 +628,33 @@ Fit fits(size_t skip, bool at_read) {
   return shows_question(*line, state.out.partial()) ? Fit::kYes : Fit::kNo;
 }
 
+// Whether `line` begins with the prompt of the shell that showed
+// `command`: the two begin alike, with more than blanks.
+bool shell_prompt(std::string_view line, std::string_view command) {
+  size_t same = 0;
+  while (same < line.size() && same < command.size() &&
+         line[same] == command[same])
+    ++same;
+  return !trim(line.substr(0, same)).empty();
+}
+
 // Whether the file goes on after the undecided read's question as it would
 // where its program had met the input's end there: in a recording, with a
-// shell's few lines to the recording's end (passed over, so no more than a
-// screen of them, that an edit further on is not passed over too); on the
-// page, with the menu's first screen after a tutor, and the page's own
-// line after the menu.
+// shell's few lines to the recording's end, one of them with the prompt it
+// showed before the first screen (passed over, so no more than a screen of
+// them, that an edited screen is not passed over for them); on the page,
+// with the menu's first screen after a tutor, and the page's own line
+// after the menu.
 bool ended_fits() {
   if (state.script) {
     size_t shown = 0;
+    bool prompt = false;
     for (size_t i = 0; i < 1024; ++i) {
       const Item* line = state.source.peek(i);
-      if (line == nullptr) return true;
-      if (!blank(*line) && ++shown > kShellLines) return false;
+      if (line == nullptr) return prompt;
+      if (blank(*line)) continue;
+      if (++shown > kShellLines) return false;
+      prompt = prompt || shell_prompt(line->text, state.shell_line);
     }
     return false;
   }
@@ -803,10 +820,13 @@ bool next_answer() {
   state.out.feed(answer);
   state.out.feed("\n");
   compare();
-  // An empty answer may be the input's end, and in a recording the
+  // An empty answer may be the input's end, and one that ends with ^C (or
+  // ^\ ) an interrupt, which ends the program as well; in a recording the
   // lines after an answer may be answers typed ahead: the program's next
   // read tells.
-  const bool may_end = trim(answer).empty();
+  const std::string_view typed = trim(answer);
+  const bool may_end =
+      typed.empty() || typed.ends_with("^C") || typed.ends_with("^\\");
   if (!state.lenient && (may_end || state.script)) {
     state.before_read = observed();
     state.undecided = true;
@@ -933,6 +953,7 @@ bool begin_job() {
   state.report = FileReport{};
   state.report.file = state.job.path;
   state.candidates = 0;
+  state.shell_line.clear();
 
   if (state.job.mode == Mode::kProbe) {
     state.first_lines.emplace_back();
@@ -1002,6 +1023,7 @@ bool begin_job() {
       state.next_program = std::string(chosen->name);
       return true;
     }
+    state.shell_line = first->text;
     state.source.pop();
   }
   state.source.close();

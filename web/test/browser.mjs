@@ -195,8 +195,8 @@ export const kMenuEnded = "The menu has ended. Press Enter to start it again.";
 
 // What the page's Save session saves (window.tutorsTranscript()) of the
 // menu's loop typed at `url`, ended as `how` says: "Q" at the menu's last
-// question, "Ctrl-D" there, or "Q, Enter, Q" (Q, then Enter, which starts
-// the menu again, and Q at it). Gives {saved, errors}.
+// question, "Ctrl-D" or "Ctrl-C" there, or "Q, Enter, Q" (Q, then Enter,
+// which starts the menu again, and Q at it). Gives {saved, errors}.
 export async function savedAfter(browser, url, how) {
   const page = await open(browser, url);
   const screens = expectedScreens();
@@ -207,7 +207,7 @@ export async function savedAfter(browser, url, how) {
   }
   const last = loop[loop.length - 1];
   await waitForScreen(page, last.screen, last.cursor);
-  if (how === "Ctrl-D") await control(page, "d");
+  if (how.startsWith("Ctrl-")) await control(page, how.slice(-1).toLowerCase());
   else await typeLine(page, "Q");
   await waitForLine(page, kMenuEnded);
   if (how === "Q, Enter, Q") {

@@ -228,7 +228,8 @@ test("genuine hand-ins only: the status says every one is genuine; a second pick
 // menu started again and ended once more. Each ends with the page's line.
 test("the page's sessions saved after Q, after Ctrl-D and with the menu started again are genuine, as tutors-check says", async () => {
   const names = [];
-  for (const [name, how] of [["after-q.txt", "Q"], ["after-ctrl-d.txt", "Ctrl-D"], ["started-again.txt", "Q, Enter, Q"]]) {
+  for (const [name, how] of [["after-q.txt", "Q"], ["after-ctrl-d.txt", "Ctrl-D"], ["after-ctrl-c.txt", "Ctrl-C"],
+                             ["started-again.txt", "Q, Enter, Q"]]) {
     const { saved, errors } = await savedAfter(browser, server.url, how);
     assert.deepEqual(errors, []);
     writeFileSync(join(handIns, name), saved);

@@ -619,10 +619,10 @@ test("Save session downloads every screen of the session in order, each after a 
 });
 
 // The menu's end, as the students' guide has a session end: the page's
-// line after Q, after Ctrl-D at the menu's question, and with the menu
-// started again (Enter) and ended once more. Each is saved as the page
-// writes it, and the teacher's check calls each genuine.
-for (const how of ["Q", "Ctrl-D", "Q, Enter, Q"]) {
+// line after Q, after Ctrl-D or Ctrl-C at the menu's question, and with
+// the menu started again (Enter) and ended once more. Each is saved as the
+// page writes it, and the teacher's check calls each genuine.
+for (const how of ["Q", "Ctrl-D", "Ctrl-C", "Q, Enter, Q"]) {
   test(`Save session after ${how} at the menu saves the page's line, and the teacher's check calls it genuine`, async () => {
     const { saved, errors } = await savedAfter(shared.browser, shared.server.url, how);
     assert.deepEqual(errors, []);
@@ -634,6 +634,8 @@ for (const how of ["Q", "Ctrl-D", "Q, Enter, Q"]) {
       Q: loop + ended,
       // End of input at the question: the menu ends its line.
       "Ctrl-D": `${beforeQ}\n${ended}`,
+      // An interrupt: shown where it was typed.
+      "Ctrl-C": `${beforeQ}^C\n${ended}`,
       // The menu again, after a rule line as every later screen.
       "Q, Enter, Q": `${loop}${ended}${"-".repeat(80)}\n${loop.slice(0, loop.indexOf(question) + question.length)}Q\n${ended}`,
     }[how];
