@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "check/html.h"
 #include "check/page.h"
 #include "check/programs.h"
 #include "pictures/svg_reader.h"
@@ -320,6 +321,10 @@ TEST(CheckForms, AnEditInTheFirstProblemListsEveryProblem) {
           << text;
       EXPECT_NE(text.find("  2. buildbuy (key 2), genuine:"), std::string::npos)
           << text;
+      const std::string html = check::html_file(report, true);
+      EXPECT_NE(html.find("<h3>2. buildbuy (key 2), genuine</h3>"),
+                std::string::npos);
+      EXPECT_NE(html.find(", differs</h3>"), std::string::npos);
     }
   }
 }
