@@ -307,6 +307,9 @@ std::string report_text(const FileReport& report, bool with_key) {
     std::string first =
         "  " + std::to_string(number) + ". " + std::string(problem.tutor);
     if (problem.key != 0) first += " (key " + std::to_string(problem.key) + ")";
+    if (report.status == FileReport::kDiffers) {
+      first += problem.genuine ? ", genuine" : ", differs";
+    }
     first += ":";
     wrap(out, first, "       ",
          data.empty() ? std::vector<std::string>{"no data"} : data);

@@ -20,9 +20,9 @@ namespace check {
 inline constexpr size_t kMaxFileLine = 65536;
 
 // One problem worked: its tutor, its data as entered and its results as
-// shown, each with the record's value it is (only those the screens
-// showed, in the record's order), and the key problem it matches (from 1;
-// 0 for none).
+// the programs show them, each with the record's value it is (only those
+// the screens showed, in the record's order), and the key problem it
+// matches (from 1; 0 for none).
 struct Problem {
   std::string_view tutor;
   std::vector<std::pair<const Value*, std::string>> data;
@@ -30,6 +30,10 @@ struct Problem {
   size_t key = 0;
   // The tutor's picture of it (SVG), where pictures are kept.
   std::string picture;
+  // Whether the file showed its screens as the programs do. After a file's
+  // first difference the replay goes on, so that every problem its answers
+  // work is listed, each with its own.
+  bool genuine = true;
 };
 
 // Whether the tutors' pictures of their problems are kept in each Problem

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "check/html.h"
+#include "check/page.h"
 #include "check/programs.h"
 #include "pictures/svg_reader.h"
 #include "testing/registry.h"
@@ -257,6 +259,77 @@ TEST(CheckForms, AnEditIsFoundAtItsLineInEveryForm) {
   }
 }
 
+// An edit in the first problem of the loop: the file differs at its line,
+// and the replay goes on, so that every problem the answers work is listed,
+// the first with screens that differ, the others genuine, and the key
+// problems worked after it count.
+TEST(CheckForms, AnEditInTheFirstProblemListsEveryProblem) {
+  const std::string demand = "Please enter the annual demand for the item:";
+  const std::string quantity = "The Economic Order Quantity is  100  units.";
+  struct FirstEdit {
+    const char* name;
+    std::string from, to;
+    bool first_is_key;  // the edited problem's data are still the key's
+  };
+  const FirstEdit edits[] = {
+      {"edited result", quantity, "The Economic Order Quantity is  150  units.",
+       true},
+      {"edited answer", demand + "400\n", demand + "900\n", false},
+      {"a line added", quantity + "\n", quantity + "\nI checked this.\n", true},
+      {"a line taken out", quantity + "\n", "", true},
+      {"another version's screen",
+       "     NOTE:  DO NOT USE a dollar sign or comma!",
+       "     NOTE:  Do not use a dollar sign or a comma.", true},
+  };
+  struct Maker {
+    const char* name;
+    std::string (*make)(const std::string&);
+  };
+  const Maker makers[] = {
+      {"pipe", [](const std::string& pipe) { return pipe; }},
+      {"page", &page_form},
+      {"script", &script_xterm},
+  };
+  const std::string key = write_file("key", answers_form());
+  for (const FirstEdit& edit : edits) {
+    for (const Maker& maker : makers) {
+      SCOPED_TRACE(std::string(edit.name) + " in " + maker.name);
+      const std::string file =
+          maker.make(replace_first(pipe_form(), edit.from, edit.to));
+      const std::vector<FileReport> reports =
+          check_all({write_file("edit", file)}, key);
+      ASSERT_EQ(reports.size(), 1u);
+      const FileReport& report = reports[0];
+      EXPECT_TRUE(check::status_words(report).starts_with("differs at line "))
+          << check::status_words(report);
+      ASSERT_EQ(report.problems.size(), tutor_count());
+      for (size_t i = 0; i < report.problems.size(); ++i) {
+        EXPECT_EQ(report.problems[i].tutor, testing_support::tutors()[i]->name);
+        EXPECT_EQ(report.problems[i].genuine, i != 0) << i;
+        EXPECT_EQ(report.problems[i].key,
+                  i != 0 || edit.first_is_key ? i + 1 : 0);
+      }
+      std::vector<size_t> worked;
+      for (size_t k = edit.first_is_key ? 1 : 2; k <= tutor_count(); ++k)
+        worked.push_back(k);
+      EXPECT_EQ(report.key_worked, worked);
+      // The report says which problem's screens differ.
+      const std::string text = check::report_text(report, true);
+      EXPECT_NE(text.find("  1. qstar" +
+                          std::string(edit.first_is_key ? " (key 1)" : "") +
+                          ", differs:"),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find("  2. buildbuy (key 2), genuine:"), std::string::npos)
+          << text;
+      const std::string html = check::html_file(report, true);
+      EXPECT_NE(html.find("<h3>2. buildbuy (key 2), genuine</h3>"),
+                std::string::npos);
+      EXPECT_NE(html.find(", differs</h3>"), std::string::npos);
+    }
+  }
+}
+
 TEST(CheckForms, ASessionStoppedMidProblemIsIncomplete) {
   const std::string pipe = pipe_form();
   const std::string order = "Please enter the cost of placing an order:";
@@ -292,6 +365,145 @@ TEST(CheckForms, MoreAfterTheProgramsEndedDiffers) {
   EXPECT_EQ(check::status_words(report),
             "differs at line " + std::to_string(line_of(file, "I did all")));
   EXPECT_EQ(report.shown, "(the session ends here)");
+}
+
+// ---- The page's own line between programs ---------------------------------
+
+// The page's line once its menu has ended, as its saved session holds it.
+std::string menu_ended() { return std::string(check::kPageMenuEnded) + "\n"; }
+
+// The menu's first screen, answered Q, as a pipe shows it.
+std::string menu_quit() {
+  const std::string pipe = pipe_form();
+  return pipe.substr(0, pipe.find(kMenuQuestion) + kMenuQuestion.size()) +
+         "Q\n";
+}
+
+// The line stands in the page's script as the page writes it.
+TEST(CheckPage, ThePagesLineIsThePagesOwn) {
+  std::ifstream file(TUTORS_SOURCE_DIR "/web/program_host.js");
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("const kMenuEnded = \"" +
+                            std::string(check::kPageMenuEnded) + "\";"),
+            std::string::npos);
+}
+
+// What the page saves after Q at the menu, after the end of input (Ctrl-D)
+// or an interrupt (Ctrl-C) at the menu's question or at a tutor's (which
+// brings the menu back), and after the menu was started again: each
+// genuine, in the saved form and in the earlier form with form feeds,
+// every problem listed.
+TEST(CheckPage, SessionsThatGoOnPastTheMenusEndAreGenuine) {
+  const std::string pipe = pipe_form();
+  ASSERT_TRUE(pipe.ends_with(kMenuQuestion + "Q\n"));
+  // Ctrl-D: the program ends the line, and ends.
+  const std::string ctrl_d_at_menu = pipe.substr(0, pipe.size() - 2) + "\n";
+  const std::string order = "Please enter the cost of placing an order:";
+  const std::string ctrl_d_in_qstar =
+      pipe.substr(0, pipe.find(order) + order.size()) + "\n";
+  struct Case {
+    const char* name;
+    std::string session;
+    size_t problems;
+  };
+  const size_t all = tutor_count();
+  const Case cases[] = {
+      {"Q", pipe + menu_ended(), all},
+      {"Ctrl-D at the menu", ctrl_d_at_menu + menu_ended(), all},
+      {"Q, Enter, the loop again", pipe + menu_ended() + pipe + menu_ended(),
+       2 * all},
+      {"Q, Enter, saved at the question",
+       pipe + menu_ended() + pipe.substr(0, pipe.size() - 2) + "\n", 2 * all},
+      {"Ctrl-D, Enter, Q", ctrl_d_at_menu + menu_ended() + menu_quit(), all},
+      {"Ctrl-D in a tutor, the menu back, Q",
+       ctrl_d_in_qstar + menu_quit() + menu_ended(), 1},
+      {"Ctrl-D in a tutor, the loop", ctrl_d_in_qstar + pipe + menu_ended(),
+       1 + all},
+      // Ctrl-C: the page shows it where it was typed, and ends the program.
+      {"Ctrl-C at the menu",
+       pipe.substr(0, pipe.size() - 2) + "^C\n" + menu_ended(), all},
+      {"Ctrl-C in a tutor, the menu back, Q",
+       ctrl_d_in_qstar.substr(0, ctrl_d_in_qstar.size() - 1) + "12^C\n" +
+           menu_quit() + menu_ended(),
+       1},
+  };
+  for (const Case& each : cases) {
+    for (const bool saved : {true, false}) {
+      SCOPED_TRACE(std::string(each.name) + (saved ? ", saved" : ", old"));
+      const FileReport report =
+          check_one("page", saved ? page_form(each.session) : each.session);
+      EXPECT_EQ(check::status_words(report), "genuine") << report.shown;
+      EXPECT_EQ(report.problems.size(), each.problems);
+    }
+  }
+}
+
+// The page's line where the page does not write it, and what the menu does
+// not show after it, are differences.
+TEST(CheckPage, ThePagesLineElsewhereDiffers) {
+  const std::string pipe = pipe_form();
+  const std::string order = "Please enter the cost of placing an order:";
+  const std::string in_qstar =
+      pipe.substr(0, pipe.find(order) + order.size()) + "\n";
+  const std::string edited_menu =
+      replace_first(menu_quit(), "Operations Tutors", "Operations Tutor");
+  struct Case {
+    const char* name;
+    std::string session;
+    std::string differs_on;  // the file's first line that differs
+  };
+  const Case cases[] = {
+      {"in a tutor", in_qstar + menu_ended() + menu_quit(),
+       std::string(check::kPageMenuEnded)},
+      {"twice", pipe + menu_ended() + menu_ended(),
+       std::string(check::kPageMenuEnded)},
+      {"then no menu", pipe + menu_ended() + "I did all the problems.\n",
+       "I did all the problems."},
+      {"then an edited menu", pipe + menu_ended() + edited_menu,
+       "Operations Tutor\n"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::string file = page_form(each.session);
+    // Its last place in the file.
+    const size_t at = file.rfind(each.differs_on);
+    ASSERT_NE(at, std::string::npos);
+    const size_t line =
+        1 + static_cast<size_t>(std::count(
+                file.begin(), file.begin() + static_cast<long>(at), '\n'));
+    const FileReport report = check_one("page", file);
+    EXPECT_EQ(check::status_words(report),
+              "differs at line " + std::to_string(line));
+  }
+}
+
+// What follows an empty answer in a recording is taken for the shell's,
+// after the program met the input's end there, only where a line of it
+// shows the shell's prompt: a screen written there differs.
+TEST(CheckForms, ScreensAfterAnEmptyAnswerInARecordingAreNoShells) {
+  const std::string pipe = pipe_form();
+  const std::string pause = "Please press ENTER to continue.\n";
+  const std::string head = pipe.substr(0, pipe.find(pause) + pause.size());
+  const std::string prompt = "\x1b[01;32mana@lab\x1b[00m:~$ ";
+  struct Tail {
+    const char* name;
+    std::string text;
+    std::string status;
+  };
+  const Tail tails[] = {
+      {"the shell's", prompt + "exit\nexit\n", "genuine"},
+      {"a screen", "\nThe Economic Order Quantity is  999  units.\n",
+       "differs at line "},
+  };
+  for (const Tail& tail : tails) {
+    SCOPED_TRACE(tail.name);
+    std::string text = script_xterm(head + tail.text);
+    text.insert(text.find('\n') + 1, prompt + "tutors\r\n");
+    const FileReport report = check_one("tail", text);
+    EXPECT_TRUE(check::status_words(report).starts_with(tail.status))
+        << check::status_words(report);
+  }
 }
 
 TEST(CheckBadInput, EachIsRefusedWithAReasonAndTheRestAreChecked) {
@@ -977,25 +1189,32 @@ TEST(CheckForms, AScriptRecordingPassesOverItsShellLines) {
   EXPECT_EQ(report.problems.size(), tutor_count());
 }
 
-// script(1) recording the real menu on a terminal, each answer typed once
-// the question is on the screen: the recording is genuine.
-TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
-  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
-  if (std::system("command -v script >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "no script(1) here";
+// Records `command` on a terminal with script(1) into `recording`, typing
+// each of `chunks` once the terminal waits at a question: once the
+// recording (flushed as it goes) has grown past the last chunk's echo, ends
+// inside a line (every question, and a shell's prompt, leaves the cursor
+// after it) and has stood still for 0.1 s, so that a loaded machine cannot
+// make a chunk come early. A chunk of several lines is typed at once, as a
+// paste is; "\x04" in one is Ctrl-D, "\x03" Ctrl-C.
+void record(const std::string& recording,
+            const std::vector<std::string>& chunks,
+            const std::string& command) {
+  // One chunk a line, as printf %b reads it back.
+  std::string typed;
+  for (const std::string& chunk : chunks) {
+    typed += replace_all(
+                 replace_all(
+                     replace_all(replace_all(chunk, "\\", "\\\\"), "\n", "\\n"),
+                     "\x04", "\\0004"),
+                 "\x03", "\\0003") +
+             "\n";
   }
-  const std::string recording = temp_path("recording");
-  const std::string answers = write_file("answers", kKey);
-  // Each answer waits for the program's question, so the terminal echoes
-  // it after the question, as a person types: until the recording (flushed
-  // as it goes) has grown past the last answer's echo, ends inside a line
-  // (every question leaves the cursor after it) and has stood still for
-  // 0.1 s, so that a loaded machine cannot make an answer come early.
+  const std::string chunks_file = write_file("chunks", typed);
   const std::string feeder = write_file("feeder.sh", R"sh(recording=$1
 size() { stat -c %s "$recording" 2>/dev/null || echo 0; }
 last_byte() { tail -c 1 "$recording" 2>/dev/null | od -An -tx1 | tr -d ' \n'; }
 after=0
-while IFS= read -r line; do
+while IFS= read -r chunk; do
   last=-1
   for _ in $(seq 100); do
     sleep 0.1
@@ -1004,22 +1223,139 @@ while IFS= read -r line; do
       [ "$(last_byte)" != 0a ] && break
     last=$now
   done
-  after=$(($(size) + ${#line} + 2))
-  printf '%s\n' "$line"
+  after=$(($(size) + ${#chunk}))
+  printf '%b' "$chunk"
 done
 )sh");
-  // script(1) hands its command to a shell: the program's path is quoted
-  // there too, for a folder whose name holds a blank.
-  const std::string command = "sh " + feeder + " " + recording + " <" +
-                              answers +
-                              " | TERM=xterm-256color script -f -q -e -c '\"" +
-                              testing_support::program_path("tutors") + "\"' " +
-                              recording + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string run = "sh " + feeder + " " + recording + " <" +
+                          chunks_file + " | TERM=xterm-256color script -f -q " +
+                          command + " " + recording + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(run.c_str()), 0) << run;
+}
+
+// The menu as script(1) runs it: its path quoted for the shell script(1)
+// hands it to, for a folder whose name holds a blank.
+std::string menu_command() {
+  return "-e -c '\"" + testing_support::program_path("tutors") + "\"'";
+}
+
+// kKey's answers, one a line.
+std::vector<std::string> key_lines() {
+  std::vector<std::string> lines;
+  std::istringstream answers(kKey);
+  for (std::string line; std::getline(answers, line);) {
+    lines.push_back(line + "\n");
+  }
+  return lines;
+}
+
+bool has_script() {
+  return std::system("command -v script >/dev/null 2>&1") == 0;
+}
+
+// script(1) recording the real menu on a terminal, each answer typed once
+// the question is on the screen: the recording is genuine.
+TEST(CheckProgram, AScriptRecordingOfTheRealProgramsIsGenuine) {
+  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
+  if (!has_script()) GTEST_SKIP() << "no script(1) here";
+  const std::string recording = temp_path("recording");
+  const std::string answers = write_file("answers", kKey);
+  record(recording, key_lines(), menu_command());
   const std::vector<FileReport> reports = check_all({recording}, answers);
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(check::status_words(reports[0]), "genuine") << reports[0].shown;
   EXPECT_EQ(reports[0].key_worked, (std::vector<size_t>{1, 2}));
+}
+
+// Answers pasted, or typed before their questions: the terminal echoes
+// them at once, and each question after shows none. Each answer is taken
+// from where it was echoed: the recording is genuine, with the problems
+// and data of the same answers typed one by one.
+TEST(CheckProgram, AScriptRecordingWithAnswersPastedIsGenuine) {
+  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
+  if (!has_script()) GTEST_SKIP() << "no script(1) here";
+  const std::string answers = write_file("answers", kKey);
+  const std::vector<FileReport> typed =
+      check_all({write_file("typed", kKey)}, answers);
+  ASSERT_EQ(typed.size(), 1u);
+  const std::vector<std::vector<std::string>> pastes = {
+      // All of them at the menu's question.
+      {kKey},
+      // Each problem's data at its first question.
+      {"1\n", "\n", "\n", "\n", "1200\n50\nK\n3\n", "N\n", "Y\n",
+       "4000\n20\nC\n0.2\n15\n1\n", "Y\n", "50\n1.4\n30\n", "\n", "N\n", "Q\n"},
+  };
+  for (size_t i = 0; i < pastes.size(); ++i) {
+    SCOPED_TRACE("paste " + std::to_string(i + 1));
+    const std::string recording = temp_path("pasted" + std::to_string(i));
+    record(recording, pastes[i], menu_command());
+    // A question after the paste shows no answer: the program's next line
+    // ends its line.
+    std::ifstream file(recording, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_NE(bytes.str().find("placing an order:\r\nIf you have"),
+              std::string::npos);
+    const std::vector<FileReport> reports = check_all({recording}, answers);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(check::status_words(reports[0]), "genuine") << reports[0].shown;
+    EXPECT_EQ(reports[0].key_worked, (std::vector<size_t>{1, 2}));
+    ASSERT_EQ(reports[0].problems.size(), typed[0].problems.size());
+    for (size_t p = 0; p < typed[0].problems.size(); ++p) {
+      EXPECT_EQ(reports[0].problems[p].data, typed[0].problems[p].data);
+      EXPECT_EQ(reports[0].problems[p].results, typed[0].problems[p].results);
+    }
+  }
+}
+
+// Ctrl-D at a question in a recording made from a shell: the program ends
+// there, and the shell's prompt and exit follow. Mid-problem the
+// recording is incomplete; at the menu's question, or before any problem,
+// genuine.
+TEST(CheckProgram, AScriptRecordingEndedByCtrlDAtAQuestion) {
+  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
+  if (!has_script()) GTEST_SKIP() << "no script(1) here";
+  const std::string answers = write_file("answers", kKey);
+  const std::string start =
+      "\"" + testing_support::program_path("tutors") + "\"\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::string status;
+    size_t problems;
+  };
+  const std::vector<std::string> one = {"1\n",  "\n",  "\n",  "\n", "1200\n",
+                                        "50\n", "K\n", "3\n", "N\n"};
+  std::vector<std::string> at_menu = {start};
+  at_menu.insert(at_menu.end(), one.begin(), one.end());
+  at_menu.insert(at_menu.end(), {"N\n", "\x04", "exit\n"});
+  const Case cases[] = {
+      {"mid-problem",
+       {start, "1\n", "\n", "\n", "\n", "1200\n", "\x04", "exit\n"},
+       "incomplete",
+       1},
+      {"Ctrl-C mid-problem",
+       {start, "1\n", "\n", "\n", "\n", "1200\n", "\x03", "exit\n"},
+       "incomplete",
+       1},
+      {"at the menu", at_menu, "genuine", 1},
+      {"at a page", {start, "1\n", "\x04", "exit\n"}, "genuine", 0},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::string recording = temp_path("ctrl_d");
+    std::remove(recording.c_str());
+    record(recording, each.chunks, "-c 'ENV= PS1=\"ana@lab:~$ \" sh -i'");
+    std::ifstream file(recording, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    EXPECT_NE(bytes.str().find("ana@lab:~$ exit"), std::string::npos)
+        << bytes.str();
+    const std::vector<FileReport> reports = check_all({recording}, answers);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(check::status_words(reports[0]), each.status) << reports[0].shown;
+    EXPECT_EQ(reports[0].problems.size(), each.problems);
+  }
 }
 
 }  // namespace

@@ -117,6 +117,9 @@ std::string html_file(const FileReport& report, bool with_key) {
     out += "<div class=\"problem\">\n<h3>" + std::to_string(++number) + ". " +
            escaped(problem.tutor);
     if (problem.key != 0) out += " (key " + std::to_string(problem.key) + ")";
+    if (report.status == FileReport::kDiffers) {
+      out += problem.genuine ? ", genuine" : ", differs";
+    }
     out += "</h3>\n";
     values_table(out, "Data", problem.data);
     values_table(out, "Results", problem.results);

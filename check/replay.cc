@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "check/check.h"
+#include "check/page.h"
 #include "check/platform.h"
 #include "check/programs.h"
 #include "check/screen_lines.h"
@@ -264,6 +265,28 @@ struct Job {
   Mode mode = Mode::kScreens;
   std::string path;
   bool is_key = false;
+  // A session: of the programs whose first line the file shows first, the
+  // one to replay it with (from 0).
+  size_t candidate = 0;
+};
+
+// A program's line not yet matched with the file, and the problem (from 1;
+// 0 for none) under way when the program showed it.
+struct Held {
+  Item item;
+  size_t problem = 0;
+};
+
+// What the programs' lines have made of the problems, as it stood at a
+// read: the problems after it, and the last one's values, can be taken
+// back.
+struct Observed {
+  size_t problems = 0;
+  std::optional<Problem> last;
+  bool open_problem = false;
+  bool has_results = false;
+  FileReport::Status status = FileReport::kGenuine;
+  std::string reason;
 };
 
 struct State {
@@ -302,6 +325,34 @@ struct State {
   bool has_results = false;
   size_t programs_run = 0;
   bool keep_pictures = false;  // for the whole run
+
+  // The programs' lines since a read whose answer is not yet certain, held
+  // back from the comparison until the program's next read shows what the
+  // answer was (resolve()).
+  std::deque<Held> held;
+  bool undecided = false;
+  bool may_end = false;         // that read may have met the input's end
+  bool may_type_ahead = false;  // the lines after its answer may be answers
+  const Program* read_by = nullptr;  // the program of that read
+  Observed before_read;
+  // Answers a terminal echoed as they were typed, before the questions
+  // they answer: each is read with no echo of its own.
+  std::deque<std::string> ahead;
+  // After the first difference: the file's lines are found again a little
+  // way ahead, so that the problems after it are replayed too.
+  bool lenient = false;
+  // Where this read's question starts on the line: after the last read's,
+  // where no line was ended since (answers typed ahead run the questions
+  // on).
+  size_t items_out = 0;
+  size_t question_items = 0;
+  size_t question_from = 0;
+  // Of the programs that may replay the file, the best report so far.
+  std::optional<FileReport> best;
+  size_t candidates = 0;  // the programs that may replay it
+  // In a recording, the shell's last line before the first screen: the
+  // command that started the programs, after the shell's prompt.
+  std::string shell_line;
 };
 
 State state;
@@ -324,8 +375,6 @@ void refuse(std::string reason) {
   state.report.status = FileReport::kUnreadable;
   state.report.reason = std::move(reason);
 }
-
-[[noreturn]] void program_over(std::optional<std::string> next);
 
 // ---- Problems, read from the programs' lines ------------------------------
 
@@ -360,7 +409,8 @@ void observe_line(std::string_view line) {
       return;
     }
     if (!state.open_problem || state.has_results) {
-      state.report.problems.push_back({state.program->name, {}, {}, 0, {}});
+      state.report.problems.push_back(
+          {state.program->name, {}, {}, 0, {}, true});
       state.open_problem = true;
       state.has_results = false;
     }
@@ -410,9 +460,45 @@ void observe_answer(std::string_view prompt, std::string_view answer) {
 
 // ---- The comparison ---------------------------------------------------------
 
-void differs(size_t line, std::string shown) {
+const Program& menu() { return kPrograms[0]; }
+
+// How far ahead the file's lines are looked for after a difference: a line
+// of the programs' a few lines on, a question a few screens on.
+constexpr size_t kResyncLine = 8;
+constexpr size_t kResyncQuestion = 256;
+// The most answers one paste may type ahead of their questions.
+constexpr size_t kMaxAhead = 256;
+// The most lines a shell may show after a program that met the input's end
+// in a recording, to the recording's end.
+constexpr size_t kShellLines = 24;
+
+bool blank(const Item& item) { return item.clear || trim(item.text).empty(); }
+
+bool same(const Item& expected, const Item& shown) {
+  return expected.clear == shown.clear &&
+         (shown.clear || trim_end(expected.text) == trim_end(shown.text));
+}
+
+// Whether the file's line `item` shows the question the programs ask on
+// `line` (their line so far, at a read), with an answer after it or none.
+bool shows_question(const Item& item, std::string_view line) {
+  return !item.clear && (std::string_view(item.text).starts_with(line) ||
+                         trim_end(item.text) == trim_end(line));
+}
+
+// The problem under way (from 1), or 0.
+size_t problem_now() {
+  return state.open_problem ? state.report.problems.size() : 0;
+}
+
+// A difference in `problem` (0 for none): the first one is the file's.
+void differs(size_t line, std::string shown, size_t problem) {
   if (state.stopped) return;
-  state.stopped = true;
+  if (problem != 0 && problem <= state.report.problems.size()) {
+    state.report.problems[problem - 1].genuine = false;
+  }
+  if (state.lenient) return;
+  state.lenient = true;
   state.report.status = FileReport::kDiffers;
   state.report.line = line;
   state.report.shown = std::move(shown);
@@ -422,17 +508,50 @@ std::string shown_as(const Item& item) {
   return item.clear ? "(a cleared screen)" : item.text;
 }
 
+// Compares the held lines with the file's next ones, in turn. After a
+// difference, a line found a few lines on passes over the file's lines
+// before it; one not found is a line the file lacks or changed.
+void match_held() {
+  while (!state.held.empty()) {
+    const Held held = std::move(state.held.front());
+    state.held.pop_front();
+    if (state.stopped) continue;
+    const Item* expected = state.source.peek();
+    if (expected == nullptr) {
+      state.stopped = true;
+      if (!state.lenient) {
+        state.truncated = true;
+        state.truncated_shows = shown_as(held.item);
+      }
+      continue;
+    }
+    if (same(*expected, held.item)) {
+      state.source.pop();
+      continue;
+    }
+    differs(expected->line, shown_as(held.item), held.problem);
+    if (blank(held.item)) continue;
+    for (size_t ahead = 1; ahead < kResyncLine; ++ahead) {
+      const Item* later = state.source.peek(ahead);
+      if (later == nullptr) break;
+      if (same(*later, held.item)) {
+        for (size_t i = 0; i <= ahead; ++i) state.source.pop();
+        break;
+      }
+    }
+  }
+}
+
 // Takes the programs' complete lines: each is read for the problem record
-// and compared with the file's next line.
+// and, in a session, held to be compared with the file's next line, at
+// once unless a read is undecided.
 void compare() {
   auto& items = state.out.items();
   while (!items.empty()) {
     Item item = std::move(items.front());
     items.pop_front();
+    ++state.items_out;
     if (!item.clear) observe_line(item.text);
-    if (state.job.mode != Mode::kScreens && state.job.mode != Mode::kProbe) {
-      continue;
-    }
     if (state.job.mode == Mode::kProbe) {
       if (!item.clear && !trim(item.text).empty() && !state.started) {
         state.started = true;
@@ -440,76 +559,240 @@ void compare() {
       }
       continue;
     }
-    if (state.stopped) continue;
+    if (state.job.mode != Mode::kScreens || state.stopped) continue;
     if (!state.started) {
-      if (item.clear || trim(item.text).empty()) continue;
+      if (blank(item)) continue;
       state.started = true;
     }
-    Item* expected = state.source.peek();
-    if (expected == nullptr) {
-      state.stopped = true;
-      state.truncated = true;
-      state.truncated_shows = shown_as(item);
-      continue;
-    }
-    const bool same =
-        expected->clear == item.clear &&
-        (item.clear || trim_end(expected->text) == trim_end(item.text));
-    if (!same) {
-      differs(expected->line, shown_as(item));
-      continue;
-    }
-    state.source.pop();
+    state.held.push_back({std::move(item), problem_now()});
   }
+  if (!state.undecided) match_held();
+}
+
+Observed observed() {
+  Observed now;
+  now.problems = state.report.problems.size();
+  if (now.problems > 0) now.last = state.report.problems.back();
+  now.open_problem = state.open_problem;
+  now.has_results = state.has_results;
+  now.status = state.report.status;
+  now.reason = state.report.reason;
+  return now;
+}
+
+void take_back(const Observed& then) {
+  state.report.problems.resize(then.problems);
+  if (then.last) state.report.problems.back() = *then.last;
+  state.open_problem = then.open_problem;
+  state.has_results = then.has_results;
+  state.report.status = then.status;
+  state.report.reason = then.reason;
+  state.stopped = false;
+}
+
+enum class Fit { kYes, kNo, kFileEnds };
+
+// Whether the held lines are the file's next ones after `skip` lines of
+// answers typed ahead, and then, at a read, the file's line shows the
+// question.
+Fit fits(size_t skip, bool at_read) {
+  for (size_t i = 0; i < skip; ++i) {
+    const Item* line = state.source.peek(i);
+    if (line == nullptr) return Fit::kFileEnds;
+    if (line->clear) return Fit::kNo;
+  }
+  for (size_t i = 0; i < state.held.size(); ++i) {
+    const Item* line = state.source.peek(skip + i);
+    if (line == nullptr) return Fit::kFileEnds;
+    if (!same(*line, state.held[i].item)) return Fit::kNo;
+  }
+  if (!at_read) return Fit::kYes;
+  const Item* line = state.source.peek(skip + state.held.size());
+  if (line == nullptr) return Fit::kFileEnds;
+  return shows_question(*line, state.out.partial()) ? Fit::kYes : Fit::kNo;
+}
+
+// Whether `line` begins with the prompt of the shell that showed
+// `command`: the two begin alike, with more than blanks.
+bool shell_prompt(std::string_view line, std::string_view command) {
+  size_t same = 0;
+  while (same < line.size() && same < command.size() &&
+         line[same] == command[same])
+    ++same;
+  return !trim(line.substr(0, same)).empty();
+}
+
+// Whether the file goes on after the undecided read's question as it would
+// where its program had met the input's end there: in a recording, with a
+// shell's few lines to the recording's end, one of them with the prompt it
+// showed before the first screen (passed over, so no more than a screen of
+// them, that an edited screen is not passed over for them); on the page,
+// with the menu's first screen after a tutor, and the page's own line
+// after the menu.
+bool ended_fits() {
+  if (state.script) {
+    size_t shown = 0;
+    bool prompt = false;
+    for (size_t i = 0; i < 1024; ++i) {
+      const Item* line = state.source.peek(i);
+      if (line == nullptr) return prompt;
+      if (blank(*line)) continue;
+      if (++shown > kShellLines) return false;
+      prompt = prompt || shell_prompt(line->text, state.shell_line);
+    }
+    return false;
+  }
+  bool cleared = false;
+  for (size_t i = 0; i < kResyncQuestion; ++i) {
+    const Item* line = state.source.peek(i);
+    if (line == nullptr) return false;
+    if (line->clear) {
+      cleared = true;
+      continue;
+    }
+    if (trim(line->text).empty()) continue;
+    if (state.read_by == &menu()) return trim(line->text) == kPageMenuEnded;
+    return cleared && trim(line->text) == state.first_lines[0];
+  }
+  return false;
+}
+
+// Settles the undecided read, at the program's next read (`at_read`) or
+// where the programs ended. Its answer stands where the held lines follow
+// it in the file; else, in a recording, the lines after it are answers
+// typed ahead, where the held lines follow those; else, where the answer
+// was empty, the read met the input's end, where the file goes on as it
+// would after the program's end. Returns false for the last: the held
+// lines are no screen's, and what they made of the problems is taken back.
+bool resolve(bool at_read) {
+  state.undecided = false;
+  const Fit fit = fits(0, at_read);
+  if (fit == Fit::kNo && state.may_type_ahead) {
+    for (size_t skip = 1; skip <= kMaxAhead; ++skip) {
+      const Fit later = fits(skip, at_read);
+      if (later == Fit::kFileEnds) break;
+      if (later == Fit::kYes) {
+        for (size_t i = 0; i < skip; ++i) {
+          state.ahead.emplace_back(trim(state.source.peek()->text));
+          state.source.pop();
+        }
+        match_held();
+        return true;
+      }
+    }
+  }
+  if (fit == Fit::kNo && state.may_end && ended_fits()) {
+    take_back(state.before_read);
+    state.held.clear();
+    state.out = ScreenLines();
+    return false;
+  }
+  match_held();
+  return true;
+}
+
+[[noreturn]] void program_over(std::optional<std::string> next);
+
+// The undecided read met the input's end: its program ended there. On the
+// page a tutor's end brings the menu back, its problem left unfinished.
+[[noreturn]] void end_at_read() {
+  if (!state.script && state.read_by != &menu()) {
+    state.open_problem = false;
+    program_over(std::string(menu().name));
+  }
+  program_over(std::nullopt);
+}
+
+// This read's question: the programs' line so far, from where the last
+// read's question ended if no line ended since (answers typed ahead run
+// the questions on one line).
+std::string_view question_of(std::string_view line) {
+  if (state.items_out == state.question_items &&
+      state.question_from <= line.size()) {
+    return line.substr(state.question_from);
+  }
+  return line;
+}
+
+void asked() {
+  state.question_items = state.items_out;
+  state.question_from = state.out.partial().size();
+}
+
+// The file's line that shows the question the programs ask on `line`: the
+// next one; after a difference, the first a few screens on. Null where
+// the file shows none, which stops the replay.
+const Item* question_line(const std::string& line) {
+  const Item* next = state.source.peek();
+  if (next == nullptr) {
+    state.stopped = true;
+    if (!state.lenient) {
+      state.truncated = true;
+      state.truncated_shows = line;
+    }
+    return nullptr;
+  }
+  if (shows_question(*next, line)) return next;
+  differs(next->line, line, problem_now());
+  for (size_t ahead = 1; ahead < kResyncQuestion; ++ahead) {
+    const Item* later = state.source.peek(ahead);
+    if (later == nullptr) break;
+    if (shows_question(*later, line)) {
+      for (size_t i = 0; i < ahead; ++i) state.source.pop();
+      return state.source.peek();
+    }
+  }
+  state.stopped = true;
+  return nullptr;
 }
 
 // The next answer, at a read: the rest of the file's line after the
-// question. Returns false where the input ends here.
+// question, or one typed ahead. Returns false where the input ends here.
 bool next_answer() {
   compare();
-  if (state.job.mode == Mode::kProbe || state.stopped) return false;
-  const std::string prompt = state.out.partial();
+  if (state.job.mode == Mode::kProbe) return false;
+  if (state.undecided && !resolve(true)) end_at_read();
+  if (state.stopped) return false;
+  const std::string line = state.out.partial();
+  const std::string question(question_of(line));
   if (state.job.mode == Mode::kAnswers) {
-    std::string line;
+    std::string typed;
     for (;;) {
       const int c = std::fgetc(state.answers);
       if (c == EOF) {
-        if (line.empty()) return false;
+        if (typed.empty()) return false;
         break;
       }
       if (c == '\n') break;
-      line += static_cast<char>(c);
+      typed += static_cast<char>(c);
     }
     ++state.answer_lines;
-    if (state.first_answer && line.starts_with("\xef\xbb\xbf"))
-      line.erase(0, 3);
+    if (state.first_answer && typed.starts_with("\xef\xbb\xbf"))
+      typed.erase(0, 3);
     state.first_answer = false;
     // As a pipe writes it back.
-    const std::string_view kept = console::trim_line(line);
+    const std::string_view kept = console::trim_line(typed);
     std::string shown(kept.size() * console::kMaxVisibleBytes, '\0');
     shown.resize(console::visible_form(kept, shown.data()));
-    observe_answer(prompt, shown);
-    state.pending = line + "\n";
+    observe_answer(question, shown);
+    state.pending = typed + "\n";
     state.pending_at = 0;
     return true;
   }
-  Item* expected = state.source.peek();
-  if (expected == nullptr) {
-    state.stopped = true;
-    state.truncated = true;
-    state.truncated_shows = prompt;
-    return false;
+  if (!state.ahead.empty()) {
+    // Echoed when it was typed: the file shows nothing after the question.
+    observe_answer(question, state.ahead.front());
+    state.pending = std::move(state.ahead.front()) + "\n";
+    state.pending_at = 0;
+    state.ahead.pop_front();
+    asked();
+    return true;
   }
+  const Item* expected = question_line(line);
+  if (expected == nullptr) return false;
   std::string answer;
-  if (expected->clear) {
-    differs(expected->line, prompt);
-    return false;
-  }
-  if (std::string_view(expected->text).starts_with(prompt)) {
-    answer = expected->text.substr(prompt.size());
-  } else if (trim_end(expected->text) != trim_end(prompt)) {
-    differs(expected->line, prompt);
-    return false;
+  if (std::string_view(expected->text).starts_with(line)) {
+    answer = expected->text.substr(line.size());
   }
   if (trim(answer).empty() && state.source.last_but_blanks()) {
     // The session stopped at this question.
@@ -518,10 +801,26 @@ bool next_answer() {
     state.stopped = true;
     return false;
   }
-  observe_answer(prompt, answer);
   // The screen showed the answer as typed: the echo is the same text.
   state.out.feed(answer);
   state.out.feed("\n");
+  compare();
+  // An empty answer may be the input's end, and one that ends with ^C (or
+  // ^\ ) an interrupt, which ends the program as well; in a recording the
+  // lines after an answer may be answers typed ahead: the program's next
+  // read tells.
+  const std::string_view typed = trim(answer);
+  const bool may_end =
+      typed.empty() || typed.ends_with("^C") || typed.ends_with("^\\");
+  if (!state.lenient && (may_end || state.script)) {
+    state.before_read = observed();
+    state.undecided = true;
+    state.may_end = may_end;
+    state.may_type_ahead = state.script;
+    state.read_by = state.program;
+  }
+  observe_answer(question, answer);
+  asked();
   state.pending = answer + "\n";
   state.pending_at = 0;
   return true;
@@ -634,6 +933,16 @@ void reset_run() {
   state.programs_run = 0;
   state.first_answer = true;
   state.answer_lines = 0;
+  state.held.clear();
+  state.undecided = false;
+  state.may_end = false;
+  state.may_type_ahead = false;
+  state.read_by = nullptr;
+  state.ahead.clear();
+  state.lenient = false;
+  state.items_out = 0;
+  state.question_items = 0;
+  state.question_from = 0;
 }
 
 // Whether an answers file's first line is one the menu takes.
@@ -652,6 +961,8 @@ bool begin_job() {
   reset_run();
   state.report = FileReport{};
   state.report.file = state.job.path;
+  state.candidates = 0;
+  state.shell_line.clear();
 
   if (state.job.mode == Mode::kProbe) {
     state.first_lines.emplace_back();
@@ -703,14 +1014,22 @@ bool begin_job() {
     }
     const Item* first = state.source.peek();
     if (first == nullptr) break;
+    // Where programs share their first line, each is tried in the list's
+    // order until one replays the file (finish_job()).
+    const Program* chosen = nullptr;
     for (size_t i = 0; i < std::size(kPrograms); ++i) {
       if (!state.first_lines[i].empty() &&
-          trim(first->text) == state.first_lines[i]) {
-        state.in_chain = true;
-        state.next_program = std::string(kPrograms[i].name);
-        return true;
+          trim(first->text) == state.first_lines[i] &&
+          state.candidates++ == state.job.candidate) {
+        chosen = &kPrograms[i];
       }
     }
+    if (chosen != nullptr) {
+      state.in_chain = true;
+      state.next_program = std::string(chosen->name);
+      return true;
+    }
+    state.shell_line = first->text;
     state.source.pop();
   }
   state.source.close();
@@ -745,6 +1064,55 @@ bool matches(const Problem& key, const Problem& problem) {
   return true;
 }
 
+// Where the menu has ended, the page's own line, which the file may show
+// next (blank lines before it): passed over. Returns whether the menu was
+// started again after it, as the file then shows more than blank lines.
+bool page_goes_on() {
+  if (state.script || state.program != &menu()) return false;
+  size_t at = 0;
+  for (;; ++at) {
+    const Item* line = state.source.peek(at);
+    if (line == nullptr) return false;
+    if (line->clear || !trim(line->text).empty()) break;
+  }
+  const Item* line = state.source.peek(at);
+  if (line->clear || trim(line->text) != kPageMenuEnded) return false;
+  for (size_t i = 0; i <= at; ++i) state.source.pop();
+  for (size_t i = 0; i < 1024; ++i) {
+    const Item* next = state.source.peek(i);
+    if (next == nullptr) return false;
+    if (!blank(*next)) return true;
+  }
+  return true;
+}
+
+// Whether `report` replays its file better than `other`: agreeing with it
+// rather than differing, or differing later.
+bool better(const FileReport& report, const FileReport& other) {
+  const auto agrees = [](const FileReport& each) {
+    return each.status == FileReport::kGenuine ||
+           each.status == FileReport::kIncomplete;
+  };
+  if (agrees(report) != agrees(other)) return agrees(report);
+  return report.status == FileReport::kDiffers &&
+         other.status == FileReport::kDiffers && report.line > other.line;
+}
+
+// Starts the menu again after the programs ended, as the page does: one
+// program more on the stack without exceptions, so counted as a
+// hand-over is.
+void menu_again() {
+#if !defined(__cpp_exceptions)
+  if (++programs_in_all >= kMaxPrograms) {
+    refuse("too long to check with others (over " +
+           std::to_string(kMaxPrograms) + " programs run)");
+    return;
+  }
+#endif
+  state.in_chain = true;
+  state.next_program = std::string(menu().name);
+}
+
 void finish_job() {
   state.answers = nullptr;  // (the input's, closed with it at the next job)
   FileReport& report = state.report;
@@ -752,14 +1120,25 @@ void finish_job() {
   if (state.job.mode == Mode::kScreens &&
       report.status != FileReport::kUnreadable) {
     compare();
-    if (!state.stopped) {
+    if (state.undecided && !resolve(false) && !state.script &&
+        state.read_by != &menu()) {
+      // A tutor met the input's end on the page: the menu comes back.
+      state.open_problem = false;
+      menu_again();
+      if (state.in_chain) return;
+    }
+    if (!state.stopped && page_goes_on()) {
+      menu_again();
+      if (state.in_chain) return;
+    }
+    if (!state.stopped && !state.lenient) {
       // The programs ended; the file may show more.
       while (const Item* rest = state.source.peek()) {
         if (state.script || rest->clear || trim(rest->text).empty()) {
           state.source.pop();
           continue;
         }
-        differs(rest->line, "(the session ends here)");
+        differs(rest->line, "(the session ends here)", 0);
         break;
       }
     }
@@ -773,6 +1152,20 @@ void finish_job() {
   }
   if (report.status == FileReport::kGenuine && state.open_problem) {
     report.status = FileReport::kIncomplete;
+  }
+  if (state.job.mode == Mode::kScreens) {
+    if (!state.best || better(report, *state.best)) {
+      state.best = std::move(report);
+    }
+    if (state.best->status == FileReport::kDiffers &&
+        state.job.candidate + 1 < state.candidates) {
+      Job again = state.job;
+      ++again.candidate;
+      state.jobs.push_front(again);
+      return;
+    }
+    report = std::move(*state.best);
+    state.best.reset();
   }
   if (state.job.is_key) {
     // A key is used whole or not at all.

@@ -189,3 +189,35 @@ export async function control(page, key) {
   await page.keyboard.press(key);
   await page.keyboard.up("Control");
 }
+
+// The page's line once its menu has ended.
+export const kMenuEnded = "The menu has ended. Press Enter to start it again.";
+
+// What the page's Save session saves (window.tutorsTranscript()) of the
+// menu's loop typed at `url`, ended as `how` says: "Q" at the menu's last
+// question, "Ctrl-D" or "Ctrl-C" there, or "Q, Enter, Q" (Q, then Enter,
+// which starts the menu again, and Q at it). Gives {saved, errors}.
+export async function savedAfter(browser, url, how) {
+  const page = await open(browser, url);
+  const screens = expectedScreens();
+  const loop = screens.loop;
+  for (const step of loop.slice(0, -1)) {
+    await waitForScreen(page, step.screen, step.cursor);
+    await typeLine(page, step.answer);
+  }
+  const last = loop[loop.length - 1];
+  await waitForScreen(page, last.screen, last.cursor);
+  if (how.startsWith("Ctrl-")) await control(page, how.slice(-1).toLowerCase());
+  else await typeLine(page, "Q");
+  await waitForLine(page, kMenuEnded);
+  if (how === "Q, Enter, Q") {
+    await typeLine(page, "");
+    await waitForScreen(page, screens.menu[0].screen, screens.menu[0].cursor);
+    await typeLine(page, "Q");
+    await page.waitForFunction((line) => window.tutorsTranscript().split(line).length === 3, {}, kMenuEnded);
+  }
+  const saved = await page.evaluate(() => window.tutorsTranscript());
+  const errors = page.errors;
+  await page.close();
+  return { saved, errors };
+}

@@ -23,7 +23,7 @@ import process from "node:process";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { createRequire } from "node:module";
-import { browserName, expectedScreens, launch, pageFolder, serve } from "./browser.mjs";
+import { browserName, expectedScreens, launch, pageFolder, savedAfter, serve } from "./browser.mjs";
 
 const screens = expectedScreens();
 const native = process.env.TUTORS_NATIVE ? dirname(resolve(process.env.TUTORS_NATIVE))
@@ -220,6 +220,27 @@ test("genuine hand-ins only: the status says every one is genuine; a second pick
   const got = await result(page);
   sameAsNative(got, genuineNames);
   assert.equal(got.status, `Checked ${genuineNames.length} files: every one is genuine.`);
+  await page.close();
+});
+
+// The page's own sessions, typed in this browser and saved as its Save
+// session saves them: after Q at the menu, after Ctrl-D there, and with the
+// menu started again and ended once more. Each ends with the page's line.
+test("the page's sessions saved after Q, after Ctrl-D and with the menu started again are genuine, as tutors-check says", async () => {
+  const names = [];
+  for (const [name, how] of [["after-q.txt", "Q"], ["after-ctrl-d.txt", "Ctrl-D"], ["after-ctrl-c.txt", "Ctrl-C"],
+                             ["started-again.txt", "Q, Enter, Q"]]) {
+    const { saved, errors } = await savedAfter(browser, server.url, how);
+    assert.deepEqual(errors, []);
+    writeFileSync(join(handIns, name), saved);
+    names.push(name);
+  }
+  const page = await openCheck(`${server.url}check.html`);
+  await pick(page, names, "key.txt");
+  const got = await result(page);
+  sameAsNative(got, names, ["--key", "key.txt"]);
+  assert.equal(got.status, `Checked ${names.length} files: every one is genuine.`);
+  assert.deepEqual(page.errors, []);
   await page.close();
 });
 

@@ -14,14 +14,14 @@
 // tutors-check of the native build that TUTORS_SCREENS comes from.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { after, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import {
-  browserAndServer, browserName, capture, control, expectedScreens, open, pageFolder, screen, serve,
-  show, typeLine, waitForLine, waitForScreen,
+  browserAndServer, browserName, capture, control, expectedScreens, kMenuEnded, open, pageFolder, savedAfter,
+  screen, serve, show, typeLine, waitForLine, waitForScreen,
 } from "./browser.mjs";
 
 const screens = expectedScreens();
@@ -29,7 +29,6 @@ const screens = expectedScreens();
 // whose expected screens these are (BUILD/bin, BUILD from TUTORS_SCREENS).
 const checker = process.env.TUTORS_CHECK ||
   join(dirname(dirname(resolve(process.env.TUTORS_SCREENS))), "bin", "tutors-check");
-const kMenuEnded = "The menu has ended. Press Enter to start it again.";
 const shared = browserAndServer();
 
 // Answers `steps` in turn, each once its screen and cursor are shown.
@@ -625,6 +624,42 @@ test("Save session downloads every screen of the session in order, each after a 
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+// The menu's end, as the students' guide has a session end: the page's
+// line after Q, after Ctrl-D or Ctrl-C at the menu's question, and with
+// the menu started again (Enter) and ended once more. Each is saved as the
+// page writes it, and the teacher's check calls each genuine.
+for (const how of ["Q", "Ctrl-D", "Ctrl-C", "Q, Enter, Q"]) {
+  test(`Save session after ${how} at the menu saves the page's line, and the teacher's check calls it genuine`, async () => {
+    const { saved, errors } = await savedAfter(shared.browser, shared.server.url, how);
+    assert.deepEqual(errors, []);
+    const ended = `${kMenuEnded}\n`;
+    const loop = screens.loop_saved;
+    const question = "Please enter the number of a tutor, or Q to quit: ";
+    const beforeQ = loop.slice(0, -"Q\n".length);
+    const expected = {
+      Q: loop + ended,
+      // End of input at the question: the menu ends its line.
+      "Ctrl-D": `${beforeQ}\n${ended}`,
+      // An interrupt: shown where it was typed.
+      "Ctrl-C": `${beforeQ}^C\n${ended}`,
+      // The menu again, after a rule line as every later screen.
+      "Q, Enter, Q": `${loop}${ended}${"-".repeat(80)}\n${loop.slice(0, loop.indexOf(question) + question.length)}Q\n${ended}`,
+    }[how];
+    assert.equal(saved, expected);
+    const folder = mkdtempSync(join(tmpdir(), "tutors-saved-"));
+    try {
+      const file = join(folder, "session.txt");
+      writeFileSync(file, saved);
+      const checked = spawnSync(checker, [file], { encoding: "utf8" });
+      assert.equal(checked.error, undefined, `${checker}: ${checked.error}`);
+      assert.equal(checked.status, 0, checked.stdout + checked.stderr);
+      assert.match(checked.stdout, /^\S+: genuine\n/);
+    } finally {
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+}
 
 test("closing the page with answers asks first, Save session or not, since no browser tells whether its download was kept", async () => {
   const asked = [];

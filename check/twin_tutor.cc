@@ -1,0 +1,28 @@
+#include "check/twin_tutor.h"
+
+#include "console/dialogue.h"
+
+namespace twin {
+
+using namespace console::words;  // NOLINT: the screen script's own words
+
+namespace {
+
+Real fixed_cost = 0;
+
+}  // namespace
+
+void dialogue() {
+  clear_screen();
+  write_line(kTitle);
+  write_line("");
+  write_line(kIntroduction);
+  write_line("");
+  write_line(kBegins);
+  write_text(kQuestion);
+  read_number("", fixed_cost);
+  write_line(kEnds);
+  hand_over("menu");
+}
+
+}  // namespace twin

@@ -1,0 +1,33 @@
+// A tutor of the checker's tests alone (check/twin_test.cc): its first line
+// is buildbuy's title, and what follows is its own, as a tutor added to
+// the list could begin. Its texts are here, so that the test writes the
+// session it shows.
+#ifndef CHECK_TWIN_TUTOR_H_
+#define CHECK_TWIN_TUTOR_H_
+
+#include <string_view>
+
+#include "check/record.h"
+
+namespace twin {
+
+inline constexpr std::string_view kTitle =
+    "                         Make or Buy Decision";
+inline constexpr std::string_view kIntroduction =
+    "A make-or-buy drill: the fixed cost alone.";
+inline constexpr std::string_view kBegins = "Please enter the following data:";
+inline constexpr std::string_view kQuestion = "Fixed cost to make the item: ";
+inline constexpr std::string_view kEnds = "That is all for this drill.";
+
+inline constexpr check::Value kData[] = {
+    {"fixed_cost", "fixed cost", "Fixed cost to make the item:"},
+};
+
+inline constexpr check::ProblemRecord kRecord{kBegins, kEnds, kData, {}};
+
+// Its title and introduction, one problem, then the hand-over to "menu".
+[[noreturn]] void dialogue();
+
+}  // namespace twin
+
+#endif  // CHECK_TWIN_TUTOR_H_
