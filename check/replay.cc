@@ -327,9 +327,12 @@ State state;
 constexpr size_t kMaxProblems = 1000;
 
 #if !defined(__cpp_exceptions)
-// Without exceptions each program runs on the last one's stack, over all
-// the files of a run: past this many, the stack of a browser's engine
-// would run out, and the file is refused instead.
+// Without exceptions each program runs on the stack of the one before, over
+// all the files of a run: a hand-over starts the next program there, and a
+// program's end the next file's first. Past this many programs in all, the
+// stack of a browser's engine would run out: the file that would run more is
+// refused instead, and so is each file after it. (The page checks a class a
+// few files per run.)
 constexpr size_t kMaxPrograms = 600;
 size_t programs_in_all = 0;
 #endif
@@ -555,6 +558,16 @@ void drive();
 // Runs `program` from its start; returns the next program of the chain, if
 // any (without exceptions: does not return).
 std::optional<std::string> run_program(const Program& program) {
+#if !defined(__cpp_exceptions)
+  if (programs_in_all == kMaxPrograms) {
+    if (state.report.status != FileReport::kUnreadable) {
+      refuse("too long to check with others (over " +
+             std::to_string(kMaxPrograms) + " programs run)");
+    }
+    return std::nullopt;
+  }
+  ++programs_in_all;
+#endif
   state.program = &program;
   ++state.programs_run;
   console::start_console(program.name.data());
@@ -577,13 +590,6 @@ void program_over(std::optional<std::string> next) {
   throw Over{std::move(next)};
 #else
   state.next_program = std::move(next);
-  if (state.next_program && ++programs_in_all >= kMaxPrograms) {
-    state.next_program.reset();
-    if (state.report.status != FileReport::kUnreadable) {
-      refuse("too long to check with others (over " +
-             std::to_string(kMaxPrograms) + " programs run)");
-    }
-  }
   drive();
   std::exit((*state.finish)());
 #endif
@@ -764,8 +770,9 @@ void finish_job() {
       report.line = state.source.last_line() + 1;
       report.shown = state.truncated_shows;
     }
-    state.source.close();
   }
+  // (A file refused part-way, too, is closed.)
+  state.source.close();
   if (report.status == FileReport::kGenuine && state.open_problem) {
     report.status = FileReport::kIncomplete;
   }
