@@ -1,10 +1,10 @@
 // The teacher's check in a web page (check.html): the suite's checker,
-// tutors-check, built for WASI, run in this page over the files picked or
-// dropped, held in memory (wasi_files.js) and named as picked. The page
-// shows what the program prints, "Download CSV" saves what it prints with
-// --csv, byte for byte, and "Download report as a page" what it prints with
-// --html (the report with each problem's picture). Nothing is sent
-// anywhere.
+// tutors-check, built for WASI, run in the page's Worker (check_worker.js,
+// a few files a run) over the files picked or dropped, held in memory
+// (wasi_files.js) and named as picked. The page shows what the program
+// prints, "Download CSV" saves what it prints with --csv, byte for byte,
+// and "Download report as a page" what it prints with --html (the report
+// with each problem's picture). Nothing is sent anywhere.
 //
 // The hand-ins are given in the order of their names (code point by code
 // point, as `LC_ALL=C tutors-check *` has them); two of one name (picked
@@ -112,7 +112,6 @@
     if (current === null) {
       return globalThis.tutorsCheckFiles(await onPage(program), { options, names, files }, {
         batch,
-        pause,
         cancelled: () => mine !== checking,
       });
     }

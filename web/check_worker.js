@@ -20,8 +20,9 @@
 // null where the check could not be run, status 2). `events` is told, in
 // turn, batch({ done, total, text, html }) as each batch's files are
 // checked (their report and their sections of the page), and asked
-// pause() (a promise) between runs and cancelled() after each: once that is
-// true, the check stops and resolves to null.
+// cancelled() before each run: once that is true, the check stops and
+// resolves to null. Between runs it lets other tasks run (a page's input,
+// a Worker's next message).
 globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { options, names, files }, events) {
   const kProgram = "tutors-check";
   // Files a run: a class of hundreds in runs of a few milliseconds each.
@@ -54,8 +55,14 @@ globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { opt
     return all;
   };
 
+  // A message to itself: a task later, with none of a timer's delay.
+  const channel = new MessageChannel();
+  const pause = () => new Promise((resolve) => {
+    channel.port1.onmessage = resolve;
+    channel.port2.postMessage(null);
+  });
   const run = async (format, batch) => {
-    await events.pause();
+    await pause();
     if (events.cancelled()) return null;
     return globalThis.tutorsRunCommand(instantiate, {
       program: kProgram, args: [...options, ...format, "--", ...batch], files,
@@ -135,7 +142,6 @@ globalThis.tutorsCheckWorker = function tutorsCheckWorker(scope) {
       : (imports) => WebAssembly.instantiate(data.module, imports).then((made) => (made.instance || made).exports);
     globalThis.tutorsCheckFiles(instantiate, data, {
       batch: (part) => post({ type: "batch", id, ...part }, [part.text.buffer, part.html.buffer]),
-      pause: () => new Promise((resolve) => setTimeout(resolve, 0)),
       cancelled: () => latest !== id,
     }).then((result) => {
       if (result === null) return;
