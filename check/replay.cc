@@ -330,10 +330,11 @@ constexpr size_t kMaxProblems = 1000;
 // Without exceptions each program runs on the stack of the one before, over
 // all the files of a run: a hand-over starts the next program there, and a
 // program's end the next file's first. Past this many programs in all, the
-// stack of a browser's engine would run out: the file that would run more is
-// refused instead, and so is each file after it. (The page checks a class a
-// few files per run.)
-constexpr size_t kMaxPrograms = 600;
+// stack of a browser's engine could run out (Chromium's Worker, running the
+// module made plain JavaScript, ran out between 440 and 480): the file that
+// would run more is refused instead, and so is each file after it. (The
+// page checks a class a few files per run.)
+constexpr size_t kMaxPrograms = 300;
 size_t programs_in_all = 0;
 #endif
 

@@ -28,7 +28,7 @@ globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { opt
   // Files a run: a class of hundreds in runs of a few milliseconds each.
   const kBatch = 25;
   // The checker's refusal of a file past the programs one run may nest:
-  // a batch that meets it is checked again, a file a run.
+  // a batch that meets it is checked again in halves, down to a file a run.
   const kTooLong = new TextEncoder().encode("too long to check with others");
   const kSection = new TextEncoder().encode("<section>");
   const kSectionEnd = new TextEncoder().encode("</section>\n");
@@ -78,6 +78,17 @@ globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { opt
     const page = text && await run(["--html"], batch);
     return page && { text, table, page };
   };
+  // The runs of `batch`, [[files, runs]...]: its own, or, where it met the
+  // limit, each half's in turn; null where it was cancelled.
+  const checkRuns = async (batch) => {
+    const whole = await checkBatch(batch);
+    if (whole !== null) return [[batch, whole]];
+    if (events.cancelled()) return null;
+    const half = Math.ceil(batch.length / 2);
+    const first = await checkRuns(batch.slice(0, half));
+    const second = first && await checkRuns(batch.slice(half));
+    return second && [...first, ...second];
+  };
 
   // One run prints a CSV's header row, then each file's rows; a page's
   // start, each file's section, then its end. Each run's own are dropped
@@ -91,13 +102,9 @@ globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { opt
   let done = 0;
   for (let at = 0; at < names.length; at += kBatch) {
     const next = names.slice(at, at + kBatch);
-    const whole = await checkBatch(next);
-    if (whole === null && events.cancelled()) return null;
-    const batches = whole !== null ? [[next, whole]] : next.map((name) => [[name], null]);
-    for (let [batch, runs] of batches) {
-      runs = runs || await checkBatch(batch);
-      if (runs === null) return null;
-      const { text: report, table, page } = runs;
+    const batches = await checkRuns(next);
+    if (batches === null) return null;
+    for (const [batch, { text: report, table, page }] of batches) {
       // A key that cannot be used is said before any file is checked.
       if (report.status === 2) {
         return { status: 2, output: report.output, errors: report.errors, csv: null, html: null };

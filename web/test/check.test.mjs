@@ -401,24 +401,31 @@ for (const [where, site] of [
 
 // A file that alone would nest more programs than one run may is refused
 // (the web build's one limit that the native program has not), and the
-// page goes on with the files after it.
-test("a file of 400 problems, 800 programs, is refused as too long; the files beside it are tutors-check's", async () => {
-  // The loop's answers 200 times over, each time through both tutors and
-  // back to the menu, then Q.
-  const once = answersOf(screens.loop.slice(0, -1));
-  writeFileSync(join(handIns, "long.txt"), `${once.repeat(200)}Q\n`);
-  const page = await openCheck(`${server.url}check.html`);
-  await pick(page, ["loop-session.txt", "long.txt", "edited.txt"]);
-  const got = await result(page, 60000);
-  const native = (name) => nativeCheck(["--", name]).stdout.toString("utf8");
-  const [before, after] = [native("edited.txt"), native("loop-session.txt")];
-  assert.ok(got.report.startsWith(`${before}long.txt: unreadable: too long to check with others (over 600 programs run)\n`),
-            got.report.slice(0, 400));
-  assert.ok(got.report.endsWith(`\n${after}`), got.report.slice(-400));
-  assert.match(got.status, /^Checked 3 files: not every one is genuine/);
-  assert.deepEqual(page.errors, []);
-  await page.close();
-});
+// page goes on with the files after it: as WebAssembly and as JavaScript,
+// whose frames are larger, in the Worker's stack.
+for (const [what, headers] of [["", {}], [" as JavaScript", { "Content-Security-Policy": "script-src 'self'" }]]) {
+  test(`a file of 400 problems, 800 programs, is refused as too long${what}; the files beside it are tutors-check's`, async (t) => {
+    // The loop's answers 200 times over, each time through both tutors and
+    // back to the menu, then Q.
+    const once = answersOf(screens.loop.slice(0, -1));
+    writeFileSync(join(handIns, "long.txt"), `${once.repeat(200)}Q\n`);
+    const site = await serve(pageFolder, { headers });
+    t.after(() => site.close());
+    const page = await openCheck(`${site.url}check.html`);
+    await pick(page, ["loop-session.txt", "long.txt", "edited.txt"]);
+    const got = await result(page, 60000);
+    const native = (name) => nativeCheck(["--", name]).stdout.toString("utf8");
+    const [before, after] = [native("edited.txt"), native("loop-session.txt")];
+    assert.ok(got.report.startsWith(`${before}long.txt: unreadable: too long to check with others (over 300 programs run)\n`),
+              got.report.slice(0, 400));
+    assert.ok(got.report.endsWith(`\n${after}`), got.report.slice(-400));
+    assert.match(got.status, /^Checked 3 files: not every one is genuine/);
+    assert.equal(site.requested.includes("tutors-check.asm.js"), what !== "");
+    // (Firefox reports the page's own probe of WebAssembly as an error.)
+    assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*WebAssembly/.test(error)), []);
+    await page.close();
+  });
+}
 
 test("the page loads its own files alone, and sends nothing when it checks", async () => {
   const site = await serve(pageFolder);
