@@ -399,6 +399,18 @@ for (const [where, site] of [
   });
 }
 
+test("hand-ins picked while a class is checked take its place: the report is theirs alone", async () => {
+  const page = await openCheck(`${server.url}check.html`);
+  await pick(page, classNames);
+  await page.waitForFunction(() => document.getElementById("progress").value > 0);
+  assert.match(await page.evaluate(() => document.getElementById("status").textContent), /^Checking 1000 files/);
+  await pick(page, genuineNames);
+  const got = await result(page);
+  sameAsNative(got, genuineNames);
+  assert.equal(got.status, `Checked ${genuineNames.length} files: every one is genuine.`);
+  await page.close();
+});
+
 // A file that alone would nest more programs than one run may is refused
 // (the web build's one limit that the native program has not), and the
 // page goes on with the files after it: as WebAssembly and as JavaScript,
