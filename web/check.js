@@ -240,7 +240,7 @@
       const options = keyName === null ? [] : ["--key", keyName];
       const decode = (bytes) => new TextDecoder().decode(bytes);
       // Each batch's report and pictures are shown as they come.
-      const text = await runCheck(mine, { options, names, files }, (part) => {
+      const checked = await runCheck(mine, { options, names, files }, (part) => {
         if (mine !== checking) return;
         if (part.text.length > 0) {
           // A block of its own: the lines before it are not laid out again.
@@ -252,19 +252,19 @@
         showPictures(decode(part.html), true);
         progress(part.done, part.total);
       });
-      if (text === null || mine !== checking) return;
+      if (checked === null || mine !== checking) return;
       progressBar.hidden = true;
-      show(errors, decode(text.errors));
-      if (text.status === 2) {
-        show(report, decode(text.output));
+      show(errors, decode(checked.errors));
+      if (checked.status === 2) {
+        show(report, decode(checked.output));
         status.textContent = "The check could not be run: see below.";
         return;
       }
-      csv = text.csv;
-      html = text.html;
+      csv = checked.csv;
+      html = checked.html;
       csvButton.disabled = false;
       htmlButton.disabled = false;
-      status.textContent = text.status === 0 ? `Checked ${count}: every one is genuine.`
+      status.textContent = checked.status === 0 ? `Checked ${count}: every one is genuine.`
         : `Checked ${count}: not every one is genuine, or one could not be read; see the report.`;
     } catch (error) {
       if (mine !== checking) return;

@@ -64,6 +64,7 @@ globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { opt
   const run = async (format, batch) => {
     await pause();
     if (events.cancelled()) return null;
+    // "--" ends the options, so that a hand-in named "-x" is a file.
     return globalThis.tutorsRunCommand(instantiate, {
       program: kProgram, args: [...options, ...format, "--", ...batch], files,
     });
