@@ -362,10 +362,14 @@ State state;
 constexpr size_t kMaxProblems = 1000;
 
 #if !defined(__cpp_exceptions)
-// Without exceptions each program runs on the last one's stack, over all
-// the files of a run: past this many, the stack of a browser's engine
-// would run out, and the file is refused instead.
-constexpr size_t kMaxPrograms = 600;
+// Without exceptions each program runs on the stack of the one before, over
+// all the files of a run: a hand-over starts the next program there, and a
+// program's end the next file's first. Past this many programs in all, the
+// stack of a browser's engine could run out (Chromium's Worker, running the
+// module made plain JavaScript, ran out between 440 and 480): the file that
+// would run more is refused instead, and so is each file after it. (The
+// page checks a class a few files per run.)
+constexpr size_t kMaxPrograms = 300;
 size_t programs_in_all = 0;
 #endif
 
@@ -839,6 +843,16 @@ void drive();
 // Runs `program` from its start; returns the next program of the chain, if
 // any (without exceptions: does not return).
 std::optional<std::string> run_program(const Program& program) {
+#if !defined(__cpp_exceptions)
+  if (programs_in_all == kMaxPrograms) {
+    if (state.report.status != FileReport::kUnreadable) {
+      refuse("too long to check with others (over " +
+             std::to_string(kMaxPrograms) + " programs run)");
+    }
+    return std::nullopt;
+  }
+  ++programs_in_all;
+#endif
   state.program = &program;
   ++state.programs_run;
   console::start_console(program.name.data());
@@ -861,13 +875,6 @@ void program_over(std::optional<std::string> next) {
   throw Over{std::move(next)};
 #else
   state.next_program = std::move(next);
-  if (state.next_program && ++programs_in_all >= kMaxPrograms) {
-    state.next_program.reset();
-    if (state.report.status != FileReport::kUnreadable) {
-      refuse("too long to check with others (over " +
-             std::to_string(kMaxPrograms) + " programs run)");
-    }
-  }
   drive();
   std::exit((*state.finish)());
 #endif
@@ -1098,17 +1105,9 @@ bool better(const FileReport& report, const FileReport& other) {
          other.status == FileReport::kDiffers && report.line > other.line;
 }
 
-// Starts the menu again after the programs ended, as the page does: one
-// program more on the stack without exceptions, so counted as a
-// hand-over is.
+// Starts the menu again after the programs ended, as the page does; its
+// run counts toward the web build's limit as every program's does.
 void menu_again() {
-#if !defined(__cpp_exceptions)
-  if (++programs_in_all >= kMaxPrograms) {
-    refuse("too long to check with others (over " +
-           std::to_string(kMaxPrograms) + " programs run)");
-    return;
-  }
-#endif
   state.in_chain = true;
   state.next_program = std::string(menu().name);
 }
@@ -1148,8 +1147,9 @@ void finish_job() {
       report.line = state.source.last_line() + 1;
       report.shown = state.truncated_shows;
     }
-    state.source.close();
   }
+  // (A file refused part-way, too, is closed.)
+  state.source.close();
   if (report.status == FileReport::kGenuine && state.open_problem) {
     report.status = FileReport::kIncomplete;
   }

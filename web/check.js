@@ -1,10 +1,10 @@
 // The teacher's check in a web page (check.html): the suite's checker,
-// tutors-check, built for WASI, run in this page over the files picked or
-// dropped, held in memory (wasi_files.js) and named as picked. The page
-// shows what the program prints, "Download CSV" saves what it prints with
-// --csv, byte for byte, and "Download report as a page" what it prints with
-// --html (the report with each problem's picture). Nothing is sent
-// anywhere.
+// tutors-check, built for WASI, run in the page's Worker (check_worker.js,
+// a few files a run) over the files picked or dropped, held in memory
+// (wasi_files.js) and named as picked. The page shows what the program
+// prints, "Download CSV" saves what it prints with --csv, byte for byte,
+// and "Download report as a page" what it prints with --html (the report
+// with each problem's picture). Nothing is sent anywhere.
 //
 // The hand-ins are given in the order of their names (code point by code
 // point, as `LC_ALL=C tutors-check *` has them); two of one name (picked
@@ -29,12 +29,14 @@
   const report = document.getElementById("report");
   const errors = document.getElementById("errors");
   const pictures = document.getElementById("pictures");
+  const progressBar = document.getElementById("progress");
 
   // ---- The program -------------------------------------------------------
   // Its module, from tutors-check.wasm.js (in base64 in a script, which
   // file:// loads), compiled once; or, where the page may compile no
   // WebAssembly (a site's policy without 'wasm-unsafe-eval'), the same
-  // program made plain JavaScript, tutors-check.asm.js.
+  // program made plain JavaScript, tutors-check.asm.js: { module } or
+  // { script }, its URL.
   const wasm = (() => {
     try {
       return new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])) !== null;
@@ -60,17 +62,75 @@
       const text = globalThis.tutorsModules && globalThis.tutorsModules[kProgram];
       if (!text) throw new Error(`${kProgram}.wasm.js holds no module`);
       return WebAssembly.compile(bytesOf(text));
-    }).then((module) => (imports) => WebAssembly.instantiate(module, imports).then((instance) => instance.exports))
-    : script(`${kProgram}.asm.js`).then(() => {
+    }).then((module) => ({ module }))
+    : Promise.resolve({ script: new URL(`${kProgram}.asm.js`, location.href).href });
+  made.catch(() => {}); // said when a check is asked for
+  // The same, to run on the page: a function of the imports that makes it.
+  const onPage = (program) => (program.module
+    ? Promise.resolve((imports) => WebAssembly.instantiate(program.module, imports).then((instance) => instance.exports))
+    : script(program.script).then(() => {
       const run = globalThis.tutorsScripts && globalThis.tutorsScripts[kProgram];
       if (!run) throw new Error(`${kProgram}.asm.js holds no program`);
       return run;
-    });
-  made.catch(() => {}); // said when a check is asked for
+    }));
 
-  // Runs the checker with `args` over `files`: {status, output, errors}.
-  const run = (args, files) => made.then((instantiate) =>
-    globalThis.tutorsRunCommand(instantiate, { program: kProgram, args, files }));
+  // The check runs in a Worker (check_worker.js), so that the page answers
+  // whatever the class's size: from a web server the file beside the page,
+  // from file://, where a page may start none from a file, the same scripts
+  // as a blob. Where none can be had (a policy that allows none), on the
+  // page itself, a few files at a time, letting the page answer between.
+  // `worker` resolves to the Worker once it says it is ready, or to null.
+  const worker = new Promise((resolve) => {
+    const url = location.protocol === "file:"
+      ? URL.createObjectURL(new Blob([
+        `"use strict";\n${["tutorsProgram", "tutorsWasiFiles", "tutorsRunCommand", "tutorsCheckFiles"]
+          .map((name) => `globalThis.${name} = ${globalThis[name]};\n`).join("")}(${globalThis.tutorsCheckWorker})(self);\n`],
+        { type: "text/javascript" }))
+      : "check_worker.js";
+    try {
+      const made = new Worker(url);
+      made.onmessage = ({ data }) => {
+        if (data.type === "ready") resolve(made);
+      };
+      made.onerror = (event) => {
+        event.preventDefault();
+        resolve(null);
+      };
+    } catch {
+      resolve(null);
+    }
+  });
+
+  // Checks `names` among `files` with `options`, as check_worker.js's
+  // tutorsCheckFiles does, in the Worker or on the page; `batch` is told
+  // of each batch checked. Resolves to its result, or to null where a later
+  // check has taken its place.
+  const runCheck = async (mine, { options, names, files }, batch) => {
+    const program = await made;
+    const current = await worker;
+    if (mine !== checking) return null;
+    if (current === null) {
+      return globalThis.tutorsCheckFiles(await onPage(program), { options, names, files }, {
+        batch,
+        cancelled: () => mine !== checking,
+      });
+    }
+    return new Promise((resolve, reject) => {
+      current.onmessage = ({ data }) => {
+        if (data.id !== mine) return;
+        if (data.type === "batch") batch(data);
+        else if (data.type === "done") resolve(data.result);
+        else if (data.type === "error") reject(new Error(data.message));
+      };
+      // A check after this one takes the Worker's answers over.
+      current.onerror = (event) => {
+        event.preventDefault();
+        if (mine === checking) reject(new Error(event.message || "the check's Worker stopped"));
+      };
+      const transfer = Object.values(files).filter((what) => what instanceof Uint8Array).map((bytes) => bytes.buffer);
+      current.postMessage({ type: "check", id: mine, options, names, files, ...program }, transfer);
+    });
+  };
 
   // ---- The files -----------------------------------------------------------
   // A name not yet taken: "name (2).txt" for the second "name.txt".
@@ -101,12 +161,34 @@
   // Each file's problems with their pictures, taken from the report as a
   // page (the checker's own markup, every name in it escaped), under the
   // text report. The page's policy runs no script that markup might hold.
-  const showPictures = (page) => {
+  // (null: none; `more`: after those shown.)
+  const showPictures = (page, more = false) => {
     const sections = page === null ? []
       : [...new DOMParser().parseFromString(page, "text/html").body.querySelectorAll("section")]
         .filter((section) => section.querySelector("figure") !== null);
-    pictures.replaceChildren(...sections.map((section) => document.importNode(section, true)));
-    pictures.hidden = sections.length === 0;
+    const made = sections.map((section) => document.importNode(section, true));
+    if (more) pictures.append(...made);
+    else pictures.replaceChildren(...made);
+    pictures.hidden = pictures.childElementCount === 0;
+  };
+
+  // Lets the page answer: the rest runs in a task of its own.
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+  // The progress, as files are checked: the bar at each batch, the status
+  // line (which a screen reader says) at most every few seconds.
+  const kSaidEvery = 3000;
+  let said = 0;
+  const progress = (done, total) => {
+    progressBar.max = total;
+    progressBar.value = done;
+    progressBar.hidden = done === total;
+    const now = Date.now();
+    if (done === 0 || (done < total && now - said >= kSaidEvery)) {
+      said = now;
+      const count = total === 1 ? "1 file" : `${total} files`;
+      status.textContent = done === 0 ? `Checking ${count}\u2026` : `Checking ${count}: ${done} checked\u2026`;
+    }
   };
 
   let checking = 0; // the latest check; an earlier one still running is dropped
@@ -117,14 +199,19 @@
     csvButton.disabled = true;
     htmlButton.disabled = true;
     show(errors, "");
+    show(report, "");
     showPictures(null);
+    progressBar.hidden = true;
     if (handIns.length === 0) {
-      show(report, "");
       status.textContent = "Pick the hand-ins to check.";
       return;
     }
     const count = handIns.length === 1 ? "1 file" : `${handIns.length} files`;
-    status.textContent = `Checking ${count}\u2026`;
+    progress(0, handIns.length);
+    // What the browser did to give the files (a task of its own) ends
+    // before the check's first.
+    await pause();
+    if (mine !== checking) return;
     // Named in the order given (the second "name.txt" is "name (2).txt"),
     // then sorted by those names.
     const taken = new Set();
@@ -139,35 +226,51 @@
     try {
       // (No prototype: a file may be called "__proto__".)
       const files = Object.create(null);
-      const read = await Promise.all(items.map(contents));
-      names.forEach((name, i) => {
-        files[name] = read[i];
-      });
+      // A hundred at a time: asking for each costs the page some time.
+      for (let at = 0; at < items.length; at += 100) {
+        const read = await Promise.all(items.slice(at, at + 100).map(contents));
+        read.forEach((what, i) => {
+          files[names[at + i]] = what;
+        });
+        await pause();
+        if (mine !== checking) return;
+      }
       if (key) files[keyName] = await contents({ file: key });
       if (mine !== checking) return;
       const options = keyName === null ? [] : ["--key", keyName];
-      // "--" ends the options, so that a hand-in named "-x" is a file.
-      const text = await run([...options, "--", ...names], files);
-      const table = await run([...options, "--csv", "--", ...names], files);
-      const page = await run([...options, "--html", "--", ...names], files);
-      if (mine !== checking) return;
       const decode = (bytes) => new TextDecoder().decode(bytes);
-      show(report, decode(text.output));
-      show(errors, decode(text.errors));
-      if (text.status === 2) {
+      // Each batch's report and pictures are shown as they come.
+      const checked = await runCheck(mine, { options, names, files }, (part) => {
+        if (mine !== checking) return;
+        if (part.text.length > 0) {
+          // A block of its own: the lines before it are not laid out again.
+          const lines = document.createElement("span");
+          lines.textContent = decode(part.text);
+          report.append(lines);
+          report.hidden = false;
+        }
+        showPictures(decode(part.html), true);
+        progress(part.done, part.total);
+      });
+      if (checked === null || mine !== checking) return;
+      progressBar.hidden = true;
+      show(errors, decode(checked.errors));
+      if (checked.status === 2) {
+        show(report, decode(checked.output));
         status.textContent = "The check could not be run: see below.";
         return;
       }
-      csv = table.output;
-      html = page.output;
-      showPictures(decode(html));
+      csv = checked.csv;
+      html = checked.html;
       csvButton.disabled = false;
       htmlButton.disabled = false;
-      status.textContent = text.status === 0 ? `Checked ${count}: every one is genuine.`
+      status.textContent = checked.status === 0 ? `Checked ${count}: every one is genuine.`
         : `Checked ${count}: not every one is genuine, or one could not be read; see the report.`;
     } catch (error) {
       if (mine !== checking) return;
+      progressBar.hidden = true;
       show(report, "");
+      showPictures(null);
       show(errors, String(error && error.message ? error.message : error));
       status.textContent = "The checker could not run in this browser.";
     }

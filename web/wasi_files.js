@@ -204,7 +204,9 @@ globalThis.tutorsRunCommand = function tutorsRunCommand(instantiate, { program, 
     return all;
   };
   return new Promise((resolve, reject) => {
-    globalThis.tutorsProgram(globalThis)(instantiate, [], {
+    // (No Worker's scope: in the check's Worker, runProgram would take its
+    // messages for a tutor's.)
+    globalThis.tutorsProgram({})(instantiate, [], {
       name: program,
       args,
       system: globalThis.tutorsWasiFiles(files),

@@ -287,13 +287,14 @@ console.log(`first screen: ${(painted / firstLimit).toFixed(2)} times the limit'
 console.log(`Enter to paint: ${(enter - enterLimit).toFixed(1)} ms more than the limit's` +
             " (goal: within one frame, 16.7 ms at 60 Hz)");
 
-// The teacher's check (check.html): 30 hand-ins dropped on it (each the
-// loop's answers, which the checker takes as the session they make) to
-// the report, the CSV and the report as a page made, as WebAssembly and,
-// under a policy that allows no WebAssembly, as JavaScript; on this CPU
-// and, in Chromium, on one six times slower (a low-end Chromebook).
-const kHandIns = 30;
-async function checkRun(url, slower) {
+// The teacher's check (check.html): 30 hand-ins, and a class of three
+// sections, 1,000, dropped on it (each the loop's answers, which the
+// checker takes as the session they make) to the report, the CSV and the
+// report as a page made, as WebAssembly and, under a policy that allows
+// no WebAssembly, as JavaScript; on this CPU and, in Chromium, with the
+// page's thread six times slower (a low-end Chromebook; its Worker is not
+// slowed).
+async function checkRun(url, slower, count) {
   const browser = await launch();
   try {
     const tab = await browser.newPage();
@@ -315,7 +316,7 @@ async function checkRun(url, slower) {
           }
         }).observe(status, { childList: true, characterData: true, subtree: true });
         document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-      }), `${answers.join("\n")}\nQ\n`, kHandIns));
+      }), `${answers.join("\n")}\nQ\n`, count));
     }
     return median(times);
   } finally {
@@ -326,20 +327,23 @@ async function checkRun(url, slower) {
   const text = readFileSync(join(pageFolder, `${checker}.wasm.js`), "utf8").match(/"([A-Za-z0-9+/=]{16,})"/)[1];
   const bytes = Buffer.from(text, "base64");
   const script = sizes(pageFolder, [`${checker}.asm.js`]);
-  const check = sizes(pageFolder, ["check.html", "program.js", "wasi_files.js", "check.js", `${checker}.wasm.js`]);
+  const check = sizes(pageFolder, ["check.html", "program.js", "wasi_files.js", "check.js", "check_worker.js",
+                                   `${checker}.wasm.js`]);
   console.log(`== check.html (KiB, raw and gzip -9)\nmodule ${checker} ${kib(bytes.length)} ` +
               `${kib(gzipSync(bytes, { level: 9 }).length)}; as JavaScript ${kib(script.raw)} ${kib(script.gzipped)}`);
   console.log(`the whole check.html ${kib(check.raw)} ${kib(check.gzipped)}`);
 }
-console.log(`== check.html: ${kHandIns} hand-ins to the report, the CSV and the page, medians of ${repeats} runs`);
-for (const [what, headers] of [["as WebAssembly", {}], ["as JavaScript (script-src 'self')", { "Content-Security-Policy": "script-src 'self'" }]]) {
-  const site = await serve(pageFolder, { gzip: true, headers });
-  for (const slower of slowed ? [false, true] : [false]) {
-    const time = await checkRun(`${site.url}check.html`, slower);
-    console.log(`${what}${slower ? ", CPU 6 times slower" : ""}`.padEnd(48) +
-                `${time.toFixed(0).padStart(6)} ms, ${(kHandIns / (time / 1000)).toFixed(0)} hand-ins a second`);
+for (const count of [30, 1000]) {
+  console.log(`== check.html: ${count} hand-ins to the report, the CSV and the page, medians of ${repeats} runs`);
+  for (const [what, headers] of [["as WebAssembly", {}], ["as JavaScript (script-src 'self')", { "Content-Security-Policy": "script-src 'self'" }]]) {
+    const site = await serve(pageFolder, { gzip: true, headers });
+    for (const slower of slowed ? [false, true] : [false]) {
+      const time = await checkRun(`${site.url}check.html`, slower, count);
+      console.log(`${what}${slower ? ", page's CPU 6 times slower" : ""}`.padEnd(48) +
+                  `${time.toFixed(0).padStart(6)} ms, ${(count / (time / 1000)).toFixed(0)} hand-ins a second`);
+    }
+    site.close();
   }
-  site.close();
 }
 
 if (!slowed) {

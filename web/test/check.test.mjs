@@ -90,7 +90,7 @@ writeFileSync(join(handIns, "no-key.txt"), "hello\n");
 const sorted = (names) => [...names].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 // What the native checker prints for `names` (in the hand-ins' folder).
 const nativeCheck = (args) => {
-  const run = spawnSync(join(native, "tutors-check"), args, { cwd: handIns });
+  const run = spawnSync(join(native, "tutors-check"), args, { cwd: handIns, maxBuffer: 1 << 28 });
   assert.ok(run.status === 0 || run.status === 1, `tutors-check ${args.join(" ")}: status ${run.status}: ${run.stderr}`);
   return run;
 };
@@ -146,9 +146,9 @@ async function openCheck(url, viewport = { width: 1366, height: 768 }) {
 
 // Waits for the check to end, and gives the report, the status line, and
 // the CSV "Download CSV" gives (bytes).
-async function result(page) {
+async function result(page, timeout = 20000) {
   await page.waitForFunction(() => /^(Checked|The check)/.test(document.getElementById("status").textContent),
-                             { timeout: 20000 });
+                             { timeout });
   const shown = await page.evaluate(() => ({
     report: document.getElementById("report").textContent,
     errors: document.getElementById("errors").textContent,
@@ -158,11 +158,15 @@ async function result(page) {
   }));
   const downloaded = async (button) => {
     await page.click(button);
+    // (In base64: a class's page is megabytes.)
     const last = await page.evaluate(async () => {
       const { name, blob } = window.downloads[window.downloads.length - 1];
-      return { name, bytes: [...new Uint8Array(await blob.arrayBuffer())] };
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      let binary = "";
+      for (let at = 0; at < bytes.length; at += 0x8000) binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+      return { name, bytes: btoa(binary) };
     });
-    return { name: last.name, bytes: Buffer.from(last.bytes) };
+    return { name: last.name, bytes: Buffer.from(last.bytes, "base64") };
   };
   const csv = await downloaded("#csv");
   const html = await downloaded("#html");
@@ -328,14 +332,144 @@ test("from file://: the same report and CSV, and the page may fetch nothing", as
   await page.close();
 });
 
+// ---- A class --------------------------------------------------------------
+// Three sections of a course: 1,000 hand-ins of every kind above, in the
+// hand-ins' folder, so that the native checker names them as the page does.
+const classNames = Array.from({ length: 1000 }, (_, i) => {
+  const kind = everyName[i % everyName.length];
+  const name = `class-${String(i + 1).padStart(4, "0")}-${kind}`;
+  writeFileSync(join(handIns, name), files[kind]);
+  return name;
+});
+
+// On the page, before a check: records until the status says it has
+// ended the main thread's long tasks (where the browser reports them:
+// Chromium), the longest wait of a timer past its time (in any browser:
+// no timer runs while a task holds the thread), and each value the
+// progress bar shows, as window.watched.
+function watchMainThread() {
+  const watched = { longTasks: [], latest: 0, progress: [], ended: false };
+  window.watched = watched;
+  let observer = null;
+  if ((globalThis.PerformanceObserver?.supportedEntryTypes || []).includes("longtask")) {
+    observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) watched.longTasks.push([entry.startTime, entry.duration]);
+    });
+    observer.observe({ type: "longtask" });
+  }
+  let due = performance.now();
+  const tick = () => {
+    if (watched.ended) return;
+    // (The browser's own task that hands the page the files picked is
+    // not the page's: timers due before its change event are not counted.)
+    if (watched.change !== undefined && due >= watched.change) {
+      watched.latest = Math.max(watched.latest, Math.round(performance.now() - due));
+    }
+    due = performance.now() + 10;
+    setTimeout(tick, 10);
+  };
+  tick();
+  document.getElementById("files").addEventListener("change", () => {
+    watched.change = performance.now();
+  }, true);
+  const bar = document.getElementById("progress");
+  new MutationObserver(() => {
+    if (!bar.hidden) watched.progress.push(bar.value);
+  }).observe(bar, { attributes: true });
+  const status = document.getElementById("status");
+  new MutationObserver(() => {
+    if (!/^Checked|^The check/.test(status.textContent)) return;
+    watched.ended = true;
+    if (observer) observer.takeRecords().forEach((entry) => watched.longTasks.push([entry.startTime, entry.duration]));
+    observer?.disconnect();
+  }).observe(status, { childList: true, characterData: true, subtree: true });
+}
+
+// In a Worker, from a server and from file://; and on the page itself, a
+// few files a task, under a site's policy that allows no Worker.
+for (const [where, site] of [
+  ["from a server", () => ({ url: `${server.url}check.html`, close() {} })],
+  ["from file://", () => ({ url: pathToFileURL(join(pageFolder, "check.html")).href, close() {} })],
+  ["with no Worker allowed", async () => {
+    const served = await serve(pageFolder, { headers: { "Content-Security-Policy": "worker-src 'none'" } });
+    return { url: `${served.url}check.html`, close: () => served.close() };
+  }],
+]) {
+  test(`a class of 1,000 hand-ins ${where}: tutors-check's report, CSV and page, the progress shown, no task over 200 ms`, async (t) => {
+    const { url, close } = await site();
+    t.after(close);
+    const page = await openCheck(url);
+    await page.evaluate(watchMainThread);
+    await pick(page, classNames, "key.txt");
+    const got = await result(page, 180000);
+    const watched = await page.evaluate(() => window.watched);
+    sameAsNative(got, classNames, ["--key", "key.txt"]);
+    assert.match(got.status, /^Checked 1000 files: not every one is genuine/);
+    // Of a task that gave the page the files, the page's part is from the
+    // change event on.
+    const pagePart = ([start, duration]) => start + duration - Math.max(start, watched.change);
+    assert.deepEqual(watched.longTasks.filter((task) => pagePart(task) > 200), [], "a long task");
+    assert.ok(watched.latest <= 200, `a timer ran ${watched.latest} ms late`);
+    const between = watched.progress.filter((value) => value > 0 && value < 1000);
+    assert.ok(between.length > 0, `no progress shown: ${JSON.stringify(watched.progress)}`);
+    assert.deepEqual(between, [...between].sort((a, b) => a - b));
+    assert.equal(await page.evaluate(() => document.getElementById("progress").hidden), true);
+    // (Firefox reports the Worker the policy blocks as an error of the page's.)
+    assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*worker-src/.test(error)), []);
+    await page.close();
+  });
+}
+
+test("hand-ins picked while a class is checked take its place: the report is theirs alone", async () => {
+  const page = await openCheck(`${server.url}check.html`);
+  await pick(page, classNames);
+  await page.waitForFunction(() => document.getElementById("progress").value > 0);
+  assert.match(await page.evaluate(() => document.getElementById("status").textContent), /^Checking 1000 files/);
+  await pick(page, genuineNames);
+  const got = await result(page);
+  sameAsNative(got, genuineNames);
+  assert.equal(got.status, `Checked ${genuineNames.length} files: every one is genuine.`);
+  await page.close();
+});
+
+// A file that alone would nest more programs than one run may is refused
+// (the web build's one limit that the native program has not), and the
+// page goes on with the files after it: as WebAssembly and as JavaScript,
+// whose frames are larger, in the Worker's stack.
+for (const [what, headers] of [["", {}], [" as JavaScript", { "Content-Security-Policy": "script-src 'self'" }]]) {
+  test(`a file of 400 problems, 800 programs, is refused as too long${what}; the files beside it are tutors-check's`, async (t) => {
+    // The loop's answers 200 times over, each time through both tutors and
+    // back to the menu, then Q.
+    const once = answersOf(screens.loop.slice(0, -1));
+    writeFileSync(join(handIns, "long.txt"), `${once.repeat(200)}Q\n`);
+    const site = await serve(pageFolder, { headers });
+    t.after(() => site.close());
+    const page = await openCheck(`${site.url}check.html`);
+    await pick(page, ["loop-session.txt", "long.txt", "edited.txt"]);
+    const got = await result(page, 60000);
+    const native = (name) => nativeCheck(["--", name]).stdout.toString("utf8");
+    const [before, after] = [native("edited.txt"), native("loop-session.txt")];
+    assert.ok(got.report.startsWith(`${before}long.txt: unreadable: too long to check with others (over 300 programs run)\n`),
+              got.report.slice(0, 400));
+    assert.ok(got.report.endsWith(`\n${after}`), got.report.slice(-400));
+    assert.match(got.status, /^Checked 3 files: not every one is genuine/);
+    assert.equal(site.requested.includes("tutors-check.asm.js"), what !== "");
+    // (Firefox reports the page's own probe of WebAssembly as an error.)
+    assert.deepEqual(page.errors.filter((error) => !/Content-Security-Policy.*WebAssembly/.test(error)), []);
+    await page.close();
+  });
+}
+
 test("the page loads its own files alone, and sends nothing when it checks", async () => {
   const site = await serve(pageFolder);
   try {
     const page = await openCheck(`${site.url}check.html`);
-    await page.waitForFunction(() => globalThis.tutorsModules && globalThis.tutorsModules["tutors-check"]);
+    // The page's scripts, and its Worker's (some of them the page's own).
+    await pick(page, ["edited.txt"]);
+    await result(page);
     const loaded = [...site.requested];
-    assert.deepEqual([...loaded].sort(),
-                     ["check.html", "check.js", "program.js", "tutors-check.wasm.js", "wasi_files.js"]);
+    assert.deepEqual([...new Set(loaded)].sort(),
+                     ["check.html", "check.js", "check_worker.js", "program.js", "tutors-check.wasm.js", "wasi_files.js"]);
     await pick(page, genuineNames);
     await result(page);
     assert.deepEqual(site.requested, loaded);
