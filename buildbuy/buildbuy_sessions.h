@@ -58,6 +58,8 @@ inline testing_support::Scripts scripts() {
   // at the repeat question below it.
   scripts.sessions.push_back(
       usage_problem("picture", "5000", "3", "5.5", " 2000 ", 5));
+  scripts.picture_shows =
+      "verdict: below 2000 units a year buy the item, above it make it";
 
   // The usage verdict shows the break-even twice.
   const std::string break_even = "<break-even>";

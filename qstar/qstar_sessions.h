@@ -63,6 +63,9 @@ inline testing_support::Scripts scripts() {
                 reorder({a[10]}, a[11], a[12], " 116 ", a[13]) + repeat(a[14]);
        },
        13});
+  scripts.picture_shows =
+      "results: an economic order quantity of 400 units, a total inventory "
+      "cost of $1200, 6 orders per year and a reorder point of 116 units";
 
   // The results screen and the reorder dialogue, each number a placeholder.
   const std::string quantity = "<quantity>", total = "<total>",

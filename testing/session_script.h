@@ -149,6 +149,11 @@ struct Scripts {
   // README's picture is drawn; and any other.
   std::vector<SessionScript> sessions;
   Batch batch;  // empty for the menu
+  // For a tutor whose "picture" session draws the README's picture, what
+  // that screen shows, in words after "NAME's": the picture's alt text in
+  // the README (docs/render-screens), one line. Every number in it is one
+  // the screen shows.
+  std::string picture_shows;
 };
 
 // The screen of an 80x24 terminal after `transcript`, the output of a

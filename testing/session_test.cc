@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -138,9 +139,28 @@ TEST_P(EveryTutor, BatchEndsWithTheHandOver) {
   EXPECT_TRUE(result.out.ends_with(kMenuStarted)) << result.out;
 }
 
+// Whether `screen` shows the number `digits`, not as part of a longer one.
+bool shows_number(const Screen& screen, const std::string& digits) {
+  for (const std::string& line : screen.lines) {
+    for (size_t at = line.find(digits); at != std::string::npos;
+         at = line.find(digits, at + 1)) {
+      const size_t end = at + digits.size();
+      if ((at == 0 ||
+           !std::isdigit(static_cast<unsigned char>(line[at - 1]))) &&
+          (end == line.size() ||
+           !std::isdigit(static_cast<unsigned char>(line[end])))) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Each session of each program's script: a word for a name, answers that
 // are written back as typed, every answer found in the transcript, and at
-// most one picture, at one of its steps.
+// most one picture, at one of its steps. A tutor's picture says in words
+// what it shows (the README's alt text), one line naming no number that
+// its screen does not show.
 TEST_P(EveryProgram, SessionScriptIsSound) {
   const Program& program = *GetParam();
   size_t pictures = 0;
@@ -162,7 +182,21 @@ TEST_P(EveryProgram, SessionScriptIsSound) {
     }
     if (script.picture) {
       ++pictures;
-      EXPECT_LT(*script.picture, script.steps.size());
+      ASSERT_LT(*script.picture, script.steps.size());
+      if (!program.tutor) continue;
+      const std::string& shows = program.scripts.picture_shows;
+      EXPECT_FALSE(shows.empty()) << "a picture, and no picture_shows";
+      EXPECT_EQ(shows.find_first_of("\n\""), std::string::npos) << shows;
+      const Screen screen = screen_of(shown_before(script, *script.picture));
+      for (size_t at = shows.find_first_of("0123456789");
+           at != std::string::npos;) {
+        const size_t end = shows.find_first_not_of("0123456789", at);
+        const std::string digits = shows.substr(at, end - at);
+        EXPECT_TRUE(shows_number(screen, digits))
+            << "picture_shows names " << digits << ", which the picture's "
+            << "screen does not show";
+        at = shows.find_first_of("0123456789", end);
+      }
     }
   }
   EXPECT_LE(pictures, 1u);

@@ -15,8 +15,10 @@
 //
 // A step of a picture is its cursor ("COLUMN ROW", from 0), the answer
 // typed there and the 24 lines of the screen, a line each; the last step is
-// the picture, whose answer is not typed. A program without a picture gets
-// no step. Exits 1 when a file cannot be written, 2 on a wrong command line.
+// the picture, whose answer is not typed; FOLDER/shows, where the script
+// says it, is what the picture shows, in words. A program without a
+// picture gets no step. Exits 1 when a file cannot be written, 2 on a
+// wrong command line.
 
 #include <charconv>
 #include <cstdio>
@@ -66,7 +68,8 @@ bool write_picture(const Program& program, const std::string& folder) {
       if (!write_file(folder + "/" + std::to_string(step), text)) return false;
     }
   }
-  return true;
+  return program.scripts.picture_shows.empty() ||
+         write_file(folder + "/shows", program.scripts.picture_shows + "\n");
 }
 
 int usage() {

@@ -28,8 +28,7 @@ std::string page_of(const std::string& program) {
 }
 
 TEST(ManualPage, MenuShowsTheListAsTheMenuDoes) {
-  // The page's roff comments (the marks around the lines that
-  // docs/render-screens writes) are no part of what it shows.
+  // The page's roff comments are no part of what it shows.
   std::string page;
   {
     std::istringstream lines(page_of("tutors"));
