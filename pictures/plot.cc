@@ -2,20 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace pictures {
+
+using numbers::whole_number;
+
 namespace {
 
 // The picture's size and its drawing's place in it: room at the left for
-// the y axis's values and name, at the right for the lines' names.
-constexpr int kWidth = 480;
+// the y axis's values and name, at the right for the lines' names. Its
+// words are 14 units high, so that on a phone 390 pixels wide, where the
+// picture is drawn some 370 pixels wide, they stand at least 12 pixels.
+constexpr int kWidth = 420;
 constexpr int kHeight = 300;
-constexpr int kLeft = 76;
-constexpr int kRight = 396;
+constexpr int kLeft = 112;
+constexpr int kRight = 344;
 constexpr int kTop = 50;
 constexpr int kBottom = 252;
-constexpr int kLabelGap = 15;  // between two lines' names, one above another
+constexpr int kLabelGap = 16;  // between two lines' names, one above another
 
 // Markup made by appending, one piece at a time, into a buffer of fixed
 // room; what goes past it is left off (no picture comes near it).
@@ -124,19 +130,56 @@ int pixel(double value) {
   return static_cast<int>(std::floor(value + 0.5));
 }
 
+// A position to a tenth of a pixel ("12.3", "-4", "7.5"), so that a curve's
+// points lie on it at the resolution of the picture and a line runs straight.
+[[gnu::noinline]] void put_tenths(Buffer& out, double value) {
+  double within = value > -kWidth ? value : -kWidth;  // NaN too
+  if (within > 2 * kWidth) within = 2 * kWidth;
+  const auto tenths = static_cast<int>(std::floor(within * 10 + 0.5));
+  const int whole = tenths / 10;
+  const int tenth = tenths % 10;
+  if (tenths < 0 && whole == 0) out += '-';
+  put_number(out, whole);
+  if (tenth != 0) {
+    out += '.';
+    out += static_cast<char>('0' + (tenth < 0 ? -tenth : tenth));
+  }
+}
+
+// The bits of a Real as a signed whole number, which the page reads back.
+int bits_of(Real value) {
+  int32_t bits = 0;
+  static_assert(sizeof bits == sizeof value);
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// The root's data-* attributes and the working, for the picture being drawn.
+char data_room[512];
+char working_room[4096];
+Buffer data_buffer{data_room, sizeof data_room};
+Buffer working_buffer{working_room, sizeof working_room};
+
 void put_opening(Buffer& out, int height, std::string_view title,
                  std::string_view values) {
   while (!values.empty() && values.back() == '\n') values.remove_suffix(1);
-  put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 480 ");
+  put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 420 ");
   put_number(out, height);
-  put(out, "\" width=\"480\"");
+  put(out, "\" width=\"420\"");
   put_attribute(out, "height", height);
-  put(out,
-      " role=\"img\" font-family=\"sans-serif\" font-size=\"13\">\n<title>");
+  put(out, " role=\"img\" font-family=\"sans-serif\" font-size=\"14\"");
+  put(out, data_buffer.view());
+  put(out, ">\n<title>");
   put_escaped(out, title);
   put(out, "</title>\n<desc>");
   put_escaped(out, values);
-  put(out, "</desc>\n<rect width=\"480\"");
+  put(out, "</desc>\n");
+  if (working_buffer.size != 0) {
+    put(out, "<metadata>");
+    put_escaped(out, working_buffer.view());
+    put(out, "</metadata>\n");
+  }
+  put(out, "<rect width=\"420\"");
   put_attribute(out, "height", height);
   put(out,
       " fill=\"#fff\"/>\n<text x=\"8\" y=\"22\" font-size=\"15\" "
@@ -168,6 +211,76 @@ Words& Words::dollars(Real value) {
   return number(value);
 }
 
+Words& Words::short_number(Real value) {
+  if (!(std::fabs(whole_number(value)) >= 1e7f) || std::isinf(value)) {
+    return number(value);
+  }
+  return figures(value, 2, false, "\u00d7");
+}
+
+Words& Words::short_dollars(Real value) {
+  if (std::isfinite(value)) put("$");
+  return short_number(value);
+}
+
+Words& Words::decimal(double value) {
+  if (!std::isfinite(value)) return number(static_cast<Real>(value));
+  const double size = std::fabs(value);
+  return figures(value, 7, size == 0 || (size >= 1e-4 && size < 1e7),
+                 " \u00d7 ");
+}
+
+// `value` (finite) in `count` significant figures: plainly, or as figures
+// `times` a power of ten.
+Words& Words::figures(double value, int count, bool plain,
+                      std::string_view times) {
+  if (value < 0) put("-");
+  const double size = std::fabs(value);
+  if (size == 0) return put("0");
+  int exponent = static_cast<int>(std::floor(std::log10(size)));
+  const double top = std::pow(10.0, count);
+  double scaled = std::round(size / std::pow(10.0, exponent - count + 1));
+  // log10 may be a little off either way at a power of ten.
+  if (scaled >= top) {
+    scaled = std::round(scaled / 10);
+    ++exponent;
+  } else if (scaled < top / 10) {
+    scaled = std::round(size / std::pow(10.0, exponent - count));
+    --exponent;
+  }
+  char digits[20];
+  const auto whole = static_cast<long long>(scaled);
+  int used = count;
+  for (long long rest = whole, i = count; i-- > 0; rest /= 10) {
+    digits[i] = static_cast<char>('0' + rest % 10);
+  }
+  while (used > 1 && digits[used - 1] == '0') --used;  // trailing zeros
+  const std::string_view all(digits, static_cast<size_t>(used));
+  if (plain && exponent < 0) {
+    put("0.");
+    for (int i = -1; i > exponent; --i) put("0");
+    return put(all);
+  }
+  const int before = plain ? exponent + 1 : 1;  // figures before the point
+  for (int i = 0; i < std::max(before, used); ++i) {
+    if (i == before) put(".");
+    put(i < used ? all.substr(static_cast<size_t>(i), 1) : "0");
+  }
+  if (plain) return *this;
+  put(times).put("10");
+  // The power's figures raised, as Unicode writes them.
+  static constexpr const char* kRaised[] = {
+      "\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+      "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  if (exponent < 0) put("\u207b");
+  char room[12];
+  const int power = exponent < 0 ? -exponent : exponent;
+  for (const char* at = digits_of(power, room); at != room + 12; ++at) {
+    put(kRaised[*at - '0']);
+  }
+  return *this;
+}
+
 Plot::Plot(std::string_view title, std::string_view x_name,
            std::string_view y_name, double x_min, double x_max, double y_min,
            double y_max)
@@ -178,6 +291,8 @@ Plot::Plot(std::string_view title, std::string_view x_name,
       y_max_(y_max) {
   body_buffer.size = 0;
   marks_buffer.size = 0;
+  data_buffer.size = 0;
+  working_buffer.size = 0;
   Buffer& body_ = body_buffer;
   put_line(body_, kLeft, kBottom, kRight, kBottom, " stroke=\"#111\"");
   put_line(body_, kLeft, kTop, kLeft, kBottom, " stroke=\"#111\"");
@@ -187,13 +302,17 @@ Plot::Plot(std::string_view title, std::string_view x_name,
   put(body_, "</g>\n");
 }
 
-int Plot::px(double x) const {
-  return pixel(kLeft + (x - x_min_) / (x_max_ - x_min_) * (kRight - kLeft));
+double Plot::x_at(double x) const {
+  return kLeft + (x - x_min_) / (x_max_ - x_min_) * (kRight - kLeft);
 }
 
-int Plot::py(double y) const {
-  return pixel(kBottom - (y - y_min_) / (y_max_ - y_min_) * (kBottom - kTop));
+double Plot::y_at(double y) const {
+  return kBottom - (y - y_min_) / (y_max_ - y_min_) * (kBottom - kTop);
 }
+
+int Plot::px(double x) const { return pixel(x_at(x)); }
+
+int Plot::py(double y) const { return pixel(y_at(y)); }
 
 void Plot::curve(double a, double b, double c, double from, double to, Pen pen,
                  std::string_view label) {
@@ -207,23 +326,27 @@ void Plot::curve(double a, double b, double c, double from, double to, Pen pen,
     put(body_, "\"");
   }
   put(body_, " points=\"");
-  constexpr int kSteps = 40;
-  int last = 0;
-  for (int i = 0; i <= kSteps; ++i) {
-    const double x = from + (to - from) * i / kSteps;
-    last = py(a + b * x + (c == 0 ? 0 : c / x));
-    put_number(body_, px(x));
+  // A line from end to end; a curve a point every two pixels or so.
+  const int steps = c == 0 ? 1 : (kRight - kLeft) / 2;
+  double last = 0;
+  for (int i = 0; i <= steps; ++i) {
+    const double x = from + (to - from) * i / steps;
+    last = y_at(a + b * x + (c == 0 ? 0 : c / x));
+    put_tenths(body_, x_at(x));
     body_ += ',';
-    put_number(body_, last);
-    body_ += i < kSteps ? ' ' : '"';
+    put_tenths(body_, last);
+    body_ += i < steps ? ' ' : '"';
   }
   put(body_, "/>\n");
-  // The name beside the line's end, moved down off the names already
-  // placed.
-  int y = last + 4;
-  for (int i = 0; i < labels_; ++i) {
-    if (y - label_y_[i] < kLabelGap && label_y_[i] - y < kLabelGap) {
-      y = label_y_[i] + kLabelGap;
+  // The name beside the line's end, within the drawing's height, moved off
+  // the names already placed: below them, or above where there is no room.
+  int y = std::clamp(pixel(last) + 5, kTop + 10, kBottom + 5);
+  for (int pass = 0; pass < labels_; ++pass) {
+    for (int i = 0; i < labels_; ++i) {
+      if (y - label_y_[i] < kLabelGap && label_y_[i] - y < kLabelGap) {
+        y = label_y_[i] + kLabelGap <= kBottom + 5 ? label_y_[i] + kLabelGap
+                                                   : label_y_[i] - kLabelGap;
+      }
     }
   }
   if (labels_ < 4) label_y_[labels_++] = y;
@@ -259,7 +382,36 @@ void Plot::above(double x, std::string_view text) {
 }
 
 void Plot::note(std::string_view text) {
-  put_text(marks_buffer, (kLeft + kRight) / 2, kTop - 8, "middle", text);
+  put_text(marks_buffer, kWidth / 2, kTop - 8, "middle", text);
+}
+
+void Plot::step(std::string_view text) {
+  if (working_buffer.size != 0) working_buffer += '\n';
+  put(working_buffer, text);
+}
+
+void Plot::data(const char* name, const Real* values, int count) {
+  Buffer& out = data_buffer;
+  if (out.size == 0) {
+    put(out, " data-frame=\"");
+    for (const int edge : {kLeft, kRight, kTop, kBottom}) {
+      put_number(out, edge);
+      out += ' ';
+    }
+    const double ends[] = {x_min_, x_max_, y_min_, y_max_};
+    for (int i = 0; i < 4; ++i) {
+      put_number(out, bits_of(numbers::to_real(ends[i])));
+      out += i < 3 ? ' ' : '"';
+    }
+  }
+  put(out, " data-");
+  put(out, name);
+  put(out, "=\"");
+  for (int i = 0; i < count; ++i) {
+    if (i != 0) out += ' ';
+    put_number(out, bits_of(values[i]));
+  }
+  put(out, "\"");
 }
 
 // The whole picture, from its buffers, in a buffer of its own.

@@ -117,6 +117,27 @@ void calculate_reorder_point() {
   pause_for_enter(scratch);
 }
 
+// The picture of the problem just worked, with its working.
+void show_problem_picture(bool rate_path, bool reorder_asked) {
+  CostProblem problem;
+  problem.annual_demand = annual_demand;
+  problem.order_cost = order_cost;
+  problem.rate_path = rate_path;
+  problem.carrying_rate = carrying_rate;
+  problem.unit_price = unit_price;
+  problem.extra_unit_cost = extra_unit_cost;
+  problem.unit_carrying_cost = unit_carrying_cost;
+  problem.shown_quantity = order_quantity;
+  problem.shown_total = total_cost;
+  problem.shown_orders = orders_per_year;
+  problem.reorder_asked = reorder_asked;
+  problem.weeks_open = weeks_open;
+  problem.lead_time = lead_time;
+  problem.safety_stock = safety_stock;
+  problem.shown_reorder_point = reorder_point;
+  show_picture(cost_picture(problem));
+}
+
 }  // namespace
 
 void dialogue() {
@@ -203,16 +224,18 @@ void dialogue() {
     write_text("You will have ");
     write_number(orders_per_year);
     write_line("orders per year.");
-    // Beside the screen, never on it: only where someone shows pictures.
-    if (pictures_wanted()) {
-      show_picture(cost_picture(annual_demand, order_cost, unit_carrying_cost,
-                                order_quantity, total_cost));
-    }
+    // Beside the screen, never on it: only where someone shows pictures;
+    // drawn again with the reorder point's working once it is worked out.
+    const bool rate_path = answer != "K" && answer != "k";
+    if (pictures_wanted()) show_problem_picture(rate_path, false);
     write_line("");
     write_line("Do you wish to calculate the reorder point?");
     write_text("Please enter Y for yes or N for no.");
     read_reply("", answer);
-    if (answer != "N" && answer != "n") calculate_reorder_point();
+    if (answer != "N" && answer != "n") {
+      calculate_reorder_point();
+      if (pictures_wanted()) show_problem_picture(rate_path, true);
+    }
 
     clear_screen();
     write_empty_lines(3);
