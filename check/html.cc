@@ -66,6 +66,23 @@ void picture_table(std::string& out, std::string_view svg) {
   out += "</table>\n";
 }
 
+// The picture's working (its <metadata>, one step a line, as the picture
+// escaped it) as a numbered list of steps under it, as text.
+void working_list(std::string& out, std::string_view svg) {
+  const size_t start = svg.find("<metadata>");
+  const size_t end = svg.find("</metadata>");
+  if (start == svg.npos || end == svg.npos || end < start) return;
+  std::string_view lines = svg.substr(start + 10, end - start - 10);
+  out += "<p class=\"working\">The working, step by step:</p>\n<ol>\n";
+  while (!lines.empty()) {
+    const size_t line_end = lines.find('\n');
+    // Already escaped by the picture, as character data.
+    out += "<li>" + std::string(lines.substr(0, line_end)) + "</li>\n";
+    lines.remove_prefix(line_end == lines.npos ? lines.size() : line_end + 1);
+  }
+  out += "</ol>\n";
+}
+
 }  // namespace
 
 std::string html_start() {
@@ -84,6 +101,8 @@ std::string html_start() {
          "th, td { text-align: left; font-weight: normal; border: 1px solid "
          "#999; padding: 2px 8px; }\n"
          "figure { margin: 0.5em 0; break-inside: avoid; }\n"
+         ".working { margin: 0.5em 0 0; } ol { margin: 0.2em 0; "
+         "padding-left: 1.6em; overflow-wrap: anywhere; }\n"
          "figure svg { display: block; width: 100%; max-width: 480px; "
          "height: auto; border: 1px solid #999; }\n"
          ".problem { break-inside: avoid; }\n"
@@ -123,6 +142,7 @@ std::string html_file(const FileReport& report, bool with_key) {
       // The tutor's own SVG, whole: it names itself (role="img", <title>).
       out += "<figure>\n" + problem.picture;
       picture_table(out, problem.picture);
+      working_list(out, problem.picture);
       out += "</figure>\n";
     }
     out += "</div>\n";
