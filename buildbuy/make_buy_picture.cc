@@ -19,55 +19,44 @@ namespace {
 // verdict by the tutor's rule.
 void add_working(pictures::Plot& plot, Real fixed_cost, Real variable_cost,
                  Real buy_price, Real usage, Real shown, bool pays) {
-  plot.step(Words("Break-even usage: F \u00f7 (P \u2212 V) = ")
-                .decimal(fixed_cost)
-                .put(" \u00f7 (")
-                .decimal(buy_price)
-                .put(" \u2212 ")
-                .decimal(variable_cost)
-                .put(") = ")
-                .decimal(fixed_cost)
-                .put(" \u00f7 ")
-                .decimal(double{buy_price} - variable_cost)
-                .put(" = ")
-                .decimal(usage)
-                // The screen shows the number only where making pays.
-                .put(pays ? ", shown as " : ", made whole ")
-                .number(shown)
-                .put(" units")
-                .view());
+  const auto step = [&plot](const char* pattern, const double* values) {
+    plot.step(Words().fill(pattern, values).view());
+  };
+  const double fixed = fixed_cost;
+  const double variable = variable_cost;
+  const double price = buy_price;
+  const double at = usage;
+  const double division[] = {fixed, price, variable, fixed, price - variable,
+                             at,    shown};
+  // The screen shows the number only where making pays.
+  step(pays ? "Break-even usage: F \u00f7 (P \u2212 V) = @ \u00f7 (@ "
+              "\u2212 @) = @ \u00f7 @ = @, shown as # units"
+            : "Break-even usage: F \u00f7 (P \u2212 V) = @ \u00f7 (@ "
+              "\u2212 @) = @ \u00f7 @ = @, made whole # units",
+       division);
+  const double verdict[] = {shown, shown};
   if (!pays) {
-    plot.step(Words("Verdict: the tutor's rule is that a break-even usage of "
-                    "1 or less, once made whole, leaves no level of usage at "
-                    "which making is economical. Here it is ")
-                  .number(shown)
-                  .put(", so there is none.")
-                  .view());
+    step(
+        "Verdict: the tutor's rule is that a break-even usage of 1 or less, "
+        "once made whole, leaves no level of usage at which making is "
+        "economical. Here it is #, so there is none.",
+        verdict);
     return;
   }
-  plot.step(Words("Verdict: ")
-                .number(shown)
-                .put(" is above 1, so buy the item below ")
-                .number(shown)
-                .put(" units a year and make it above.")
-                .view());
+  step(
+      "Verdict: # is above 1, so buy the item below # units a year and make "
+      "it above.",
+      verdict);
   if (!std::isfinite(usage)) return;
-  plot.step(Words("Cost of making at it: F + V \u00d7 usage = ")
-                .decimal(fixed_cost)
-                .put(" + ")
-                .decimal(variable_cost)
-                .put(" \u00d7 ")
-                .decimal(usage)
-                .put(" = ")
-                .decimal(making_cost(fixed_cost, variable_cost, usage))
-                .view());
-  plot.step(Words("Cost of buying at it: P \u00d7 usage = ")
-                .decimal(buy_price)
-                .put(" \u00d7 ")
-                .decimal(usage)
-                .put(" = ")
-                .decimal(buying_cost(buy_price, usage))
-                .view());
+  const double costs[] = {fixed,
+                          variable,
+                          at,
+                          making_cost(fixed_cost, variable_cost, usage),
+                          price,
+                          at,
+                          buying_cost(buy_price, usage)};
+  step("Cost of making at it: F + V \u00d7 usage = @ + @ \u00d7 @ = @", costs);
+  step("Cost of buying at it: P \u00d7 usage = @ \u00d7 @ = @", costs + 4);
 }
 
 }  // namespace
@@ -127,7 +116,7 @@ std::string_view make_buy_picture(Real fixed_cost, Real variable_cost,
       .dollars(whole_number(buying_cost(buy_price, usage)));
   plot.mark(usage, price * usage,
             Words().short_number(shown_break_even).put(" units").view(),
-            Words().short_dollars(making).view());
+            Words().dollars(making, true).view());
   if (fixed >= 0) {
     plot.above(usage / 2, "buying pays");
     plot.above(usage * 1.5, "making pays");

@@ -67,11 +67,12 @@ void expect_crossing(Real fixed, Real variable, Real price) {
   EXPECT_TRUE(has_words(
       root, std::string(Words().short_number(whole_number(usage)).view()) +
                 " units"));
-  EXPECT_TRUE(
-      has_words(root, std::string(Words()
-                                      .short_dollars(whole_number(
-                                          making_cost(fixed, variable, usage)))
-                                      .view())));
+  EXPECT_TRUE(has_words(
+      root,
+      std::string(
+          Words()
+              .dollars(whole_number(making_cost(fixed, variable, usage)), true)
+              .view())));
   EXPECT_TRUE(has_words(root, "buying pays"));
   EXPECT_TRUE(has_words(root, "making pays"));
   EXPECT_EQ(pictures::testing::misplaced_text(root), "");

@@ -7,8 +7,6 @@
 
 namespace pictures {
 
-using numbers::whole_number;
-
 namespace {
 
 // The picture's size and its drawing's place in it: room at the left for
@@ -46,6 +44,12 @@ Buffer marks_buffer{marks_room, sizeof marks_room};
   const size_t count = std::min(text.size(), out.room - out.size);
   if (count != 0) std::memcpy(out.data + out.size, text.data(), count);
   out.size += count;
+}
+
+// The same for a text that ends in a NUL: no string_view made at each call,
+// which costs the module more than the measuring here.
+[[gnu::noinline]] void put(Buffer& out, const char* text) {
+  put(out, std::string_view(text, std::strlen(text)));
 }
 
 // The decimal digits of `value`, at the end of `room` (12 bytes); returns
@@ -146,14 +150,6 @@ int pixel(double value) {
   }
 }
 
-// The bits of a Real as a signed whole number, which the page reads back.
-int bits_of(Real value) {
-  int32_t bits = 0;
-  static_assert(sizeof bits == sizeof value);
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 // The root's data-* attributes and the working, for the picture being drawn.
 char data_room[512];
 char working_room[4096];
@@ -190,6 +186,10 @@ void put_opening(Buffer& out, int height, std::string_view title,
 
 }  // namespace
 
+Words& Words::put(const char* words) {
+  return put(std::string_view(words, std::strlen(words)));
+}
+
 Words& Words::put(std::string_view words) {
   const size_t count = std::min(words.size(), sizeof text_ - size_);
   std::memcpy(text_ + size_, words.data(), count);
@@ -206,21 +206,17 @@ Words& Words::number(Real value) {
   return put(text);
 }
 
-Words& Words::dollars(Real value) {
+Words& Words::dollars(Real value, bool short_form) {
   if (std::isfinite(value)) put("$");
-  return number(value);
+  return short_form ? short_number(value) : number(value);
 }
 
 Words& Words::short_number(Real value) {
-  if (!(std::fabs(whole_number(value)) >= 1e7f) || std::isinf(value)) {
+  // From 10 000 000 on, where every Real is whole (a NaN is not).
+  if (!(std::fabs(value) >= 1e7f) || std::isinf(value)) {
     return number(value);
   }
   return figures(value, 2, false, "\u00d7");
-}
-
-Words& Words::short_dollars(Real value) {
-  if (std::isfinite(value)) put("$");
-  return short_number(value);
 }
 
 Words& Words::decimal(double value) {
@@ -230,42 +226,74 @@ Words& Words::decimal(double value) {
                  " \u00d7 ");
 }
 
+Words& Words::fill(const char* pattern, const double* values) {
+  for (const char* at = pattern; *at != '\0'; ++at) {
+    switch (*at) {
+      case '@':
+        decimal(*values++);
+        break;
+      case '#':
+        number(static_cast<Real>(*values++));
+        break;
+      case '%':
+        dollars(static_cast<Real>(*values++));
+        break;
+      default:
+        if (size_ < sizeof text_) text_[size_++] = *at;
+    }
+  }
+  return *this;
+}
+
 // `value` (finite) in `count` significant figures: plainly, or as figures
 // `times` a power of ten.
 Words& Words::figures(double value, int count, bool plain,
                       std::string_view times) {
-  if (value < 0) put("-");
-  const double size = std::fabs(value);
-  if (size == 0) return put("0");
-  int exponent = static_cast<int>(std::floor(std::log10(size)));
-  const double top = std::pow(10.0, count);
-  double scaled = std::round(size / std::pow(10.0, exponent - count + 1));
-  // log10 may be a little off either way at a power of ten.
-  if (scaled >= top) {
-    scaled = std::round(scaled / 10);
+  // Into a room of its own, a character at a time: the least code.
+  char out[48];
+  int size = 0;
+  if (value < 0) out[size++] = '-';
+  // Brought into [1, 10) by tens, with no logarithm or power: those cost a
+  // module more than all the rest of this. Each step errs by an ulp or so
+  // of a double, far below the seventh figure.
+  double scaled = std::fabs(value);
+  int exponent = 0;
+  if (scaled == 0) count = 1;
+  while (scaled >= 10) {
+    scaled /= 10;
     ++exponent;
-  } else if (scaled < top / 10) {
-    scaled = std::round(size / std::pow(10.0, exponent - count));
+  }
+  while (scaled < 1 && scaled != 0) {
+    scaled *= 10;
     --exponent;
   }
-  char digits[20];
-  const auto whole = static_cast<long long>(scaled);
+  long top = 1;
+  for (int i = 1; i < count; ++i) {
+    scaled *= 10;
+    top *= 10;
+  }
+  auto whole = static_cast<long>(scaled + 0.5);
+  if (whole >= top * 10) {  // 9.9999999 made 10.00000
+    whole = top;
+    ++exponent;
+  }
+  char digits[8];
+  for (int i = count; i-- > 0; whole /= 10) {
+    digits[i] = static_cast<char>('0' + whole % 10);
+  }
   int used = count;
-  for (long long rest = whole, i = count; i-- > 0; rest /= 10) {
-    digits[i] = static_cast<char>('0' + rest % 10);
-  }
   while (used > 1 && digits[used - 1] == '0') --used;  // trailing zeros
-  const std::string_view all(digits, static_cast<size_t>(used));
-  if (plain && exponent < 0) {
-    put("0.");
-    for (int i = -1; i > exponent; --i) put("0");
-    return put(all);
+  // The figures before the point; none, with zeros after it, for a plain
+  // value below 1.
+  const int before = !plain ? 1 : exponent < 0 ? 0 : exponent + 1;
+  if (before == 0) out[size++] = '0';
+  const int last = before == 0 ? used - exponent - 1 : used;
+  for (int i = 0; i < before || i < last; ++i) {
+    if (i == before) out[size++] = '.';
+    const int figure = before == 0 ? i + exponent + 1 : i;
+    out[size++] = figure >= 0 && figure < used ? digits[figure] : '0';
   }
-  const int before = plain ? exponent + 1 : 1;  // figures before the point
-  for (int i = 0; i < std::max(before, used); ++i) {
-    if (i == before) put(".");
-    put(i < used ? all.substr(static_cast<size_t>(i), 1) : "0");
-  }
+  put(std::string_view(out, static_cast<size_t>(size)));
   if (plain) return *this;
   put(times).put("10");
   // The power's figures raised, as Unicode writes them.
@@ -340,7 +368,9 @@ void Plot::curve(double a, double b, double c, double from, double to, Pen pen,
   put(body_, "/>\n");
   // The name beside the line's end, within the drawing's height, moved off
   // the names already placed: below them, or above where there is no room.
-  int y = std::clamp(pixel(last) + 5, kTop + 10, kBottom + 5);
+  int y = pixel(last) + 5;
+  if (y < kTop + 10) y = kTop + 10;
+  if (y > kBottom + 5) y = kBottom + 5;
   for (int pass = 0; pass < labels_; ++pass) {
     for (int i = 0; i < labels_; ++i) {
       if (y - label_y_[i] < kLabelGap && label_y_[i] - y < kLabelGap) {
@@ -390,28 +420,35 @@ void Plot::step(std::string_view text) {
   put(working_buffer, text);
 }
 
+namespace {
+
+// The bits of each of `values`, a blank between, and the closing quote.
+void put_bits(Buffer& out, const Real* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    int32_t bits = 0;
+    static_assert(sizeof bits == sizeof values[i]);
+    std::memcpy(&bits, values + i, sizeof bits);
+    put_number(out, bits);
+    out += i + 1 < count ? ' ' : '"';
+  }
+}
+
+}  // namespace
+
 void Plot::data(const char* name, const Real* values, int count) {
   Buffer& out = data_buffer;
   if (out.size == 0) {
-    put(out, " data-frame=\"");
-    for (const int edge : {kLeft, kRight, kTop, kBottom}) {
-      put_number(out, edge);
-      out += ' ';
-    }
-    const double ends[] = {x_min_, x_max_, y_min_, y_max_};
-    for (int i = 0; i < 4; ++i) {
-      put_number(out, bits_of(numbers::to_real(ends[i])));
-      out += i < 3 ? ' ' : '"';
-    }
+    static_assert(kLeft == 112 && kRight == 344 && kTop == 50 &&
+                  kBottom == 252);
+    put(out, " data-frame=\"112 344 50 252 ");
+    const Real ends[] = {numbers::to_real(x_min_), numbers::to_real(x_max_),
+                         numbers::to_real(y_min_), numbers::to_real(y_max_)};
+    put_bits(out, ends, 4);
   }
   put(out, " data-");
   put(out, name);
   put(out, "=\"");
-  for (int i = 0; i < count; ++i) {
-    if (i != 0) out += ' ';
-    put_number(out, bits_of(values[i]));
-  }
-  put(out, "\"");
+  put_bits(out, values, count);
 }
 
 // The whole picture, from its buffers, in a buffer of its own.

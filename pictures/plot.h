@@ -32,20 +32,26 @@ class Words {
  public:
   Words() = default;
   explicit Words(std::string_view words) { put(words); }
+  explicit Words(const char* words) { put(words); }
   Words& put(std::string_view words);
+  Words& put(const char* words);  // a NUL-ended text, for the least code
   Words& number(Real value);
-  // An amount of money: after a dollar sign, but for the words "undefined"
-  // and "infinite", which stand alone.
-  Words& dollars(Real value);
   // The same in a form short enough for a label: as number() up to seven
   // digits, beyond that in two figures times a power of ten ("4.5×10¹⁹").
   Words& short_number(Real value);
-  Words& short_dollars(Real value);
+  // An amount of money: after a dollar sign, but for the words "undefined"
+  // and "infinite", which stand alone; in the short form where `short_form`.
+  Words& dollars(Real value, bool short_form = false);
   // A value of the working, not made whole: seven significant figures,
   // trailing zeros left off ("2.236068", "0.3"), and times a power of ten
   // below 0.0001 and from 10 000 000 on ("4.472136 × 10¹⁹"); "undefined"
   // and "infinite" as number() writes them.
   Words& decimal(double value);
+  // `pattern` with each '@' in it replaced by the next of `values` as
+  // decimal() writes it, each '#' as number() does (the value taken as a
+  // Real) and each '%' as dollars(): a whole line of the working in one
+  // call, for the least code.
+  Words& fill(const char* pattern, const double* values);
   std::string_view view() const { return {text_, size_}; }
 
  private:

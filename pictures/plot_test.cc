@@ -65,8 +65,8 @@ TEST(Words, ShortFormsForLabelsFromTenMillionOn) {
   for (const auto& c : cases) {
     EXPECT_EQ(Words().short_number(c.value).view(), c.form) << c.value;
   }
-  EXPECT_EQ(Words().short_dollars(1e15f).view(), "$1\u00d710\u00b9\u2075");
-  EXPECT_EQ(Words().short_dollars(1230).view(), "$1230");
+  EXPECT_EQ(Words().dollars(1e15f, true).view(), "$1\u00d710\u00b9\u2075");
+  EXPECT_EQ(Words().dollars(1230, true).view(), "$1230");
 }
 
 }  // namespace

@@ -16,105 +16,73 @@ namespace {
 // The working, one step a line: the formula, the numbers put in, what the
 // tutor's arithmetic makes of them, and what the screen shows of that.
 void add_working(pictures::Plot& plot, const CostProblem& p, Real quantity) {
-  const Real demand = p.annual_demand;
+  const auto step = [&plot](const char* pattern, const double* values) {
+    plot.step(Words().fill(pattern, values).view());
+  };
+  const double demand = p.annual_demand;
+  const double order_cost = p.order_cost;
   const Real carrying =
       p.rate_path ? carrying_cost_per_unit(p.carrying_rate, p.unit_price,
                                            p.extra_unit_cost)
                   : p.unit_carrying_cost;
-  if (p.rate_path) {
-    plot.step(
-        Words("Carrying cost per unit: H = (rate \u00d7 price) + extra = (")
-            .decimal(p.carrying_rate)
-            .put(" \u00d7 ")
-            .decimal(p.unit_price)
-            .put(") + ")
-            .decimal(p.extra_unit_cost)
-            .put(" = ")
-            .decimal(carrying)
-            .view());
-  } else {
-    plot.step(Words("Carrying cost per unit: H = ")
-                  .decimal(carrying)
-                  .put(", as entered")
-                  .view());
-  }
-  plot.step(Words("Economic order quantity: Q* = \u221a((2 \u00d7 D \u00d7 S) "
-                  "\u00f7 H) = \u221a((2 \u00d7 ")
-                .decimal(demand)
-                .put(" \u00d7 ")
-                .decimal(p.order_cost)
-                .put(") \u00f7 ")
-                .decimal(carrying)
-                .put(") = \u221a")
-                .decimal(2.0 * demand * p.order_cost / carrying)
-                .put(" = ")
-                .decimal(quantity)
-                .put(", shown as ")
-                .number(p.shown_quantity)
-                .put(" units")
-                .view());
-  plot.step(Words("Total cost at Q*: (H \u00d7 Q*) \u00f7 2 + (S \u00d7 D) "
-                  "\u00f7 Q* = (")
-                .decimal(carrying)
-                .put(" \u00d7 ")
-                .decimal(quantity)
-                .put(") \u00f7 2 + (")
-                .decimal(p.order_cost)
-                .put(" \u00d7 ")
-                .decimal(demand)
-                .put(") \u00f7 ")
-                .decimal(quantity)
-                .put(" = ")
-                .decimal(annual_carrying_cost(carrying, quantity))
-                .put(" + ")
-                .decimal(annual_ordering_cost(p.order_cost, demand, quantity))
-                .put(" = ")
-                .decimal(total_inventory_cost(carrying, quantity, p.order_cost,
-                                              demand))
-                .put(", shown as ")
-                .dollars(p.shown_total)
-                .view());
-  plot.step(Words("Orders per year: D \u00f7 Q* = ")
-                .decimal(demand)
-                .put(" \u00f7 ")
-                .decimal(quantity)
-                .put(" = ")
-                .decimal(orders_in_year(demand, quantity))
-                .put(", shown as ")
-                .number(p.shown_orders)
-                .view());
+  const double h = carrying;
+  const double q = quantity;
+  const double rate[] = {p.carrying_rate, p.unit_price, p.extra_unit_cost, h};
+  step(p.rate_path
+           ? "Carrying cost per unit: H = (rate \u00d7 price) + extra = "
+             "(@ \u00d7 @) + @ = @"
+           : "Carrying cost per unit: H = @, as entered",
+       p.rate_path ? rate : rate + 3);
+  const double root[] = {demand, order_cost,
+                         h,      2.0 * demand * order_cost / h,
+                         q,      p.shown_quantity};
+  step(
+      "Economic order quantity: Q* = \u221a((2 \u00d7 D \u00d7 S) \u00f7 "
+      "H) = \u221a((2 \u00d7 @ \u00d7 @) \u00f7 @) = \u221a@ = @, shown "
+      "as # units",
+      root);
+  const double total[] = {
+      h,
+      q,
+      order_cost,
+      demand,
+      q,
+      annual_carrying_cost(carrying, quantity),
+      annual_ordering_cost(p.order_cost, p.annual_demand, quantity),
+      total_inventory_cost(carrying, quantity, p.order_cost, p.annual_demand),
+      p.shown_total};
+  step(
+      "Total cost at Q*: (H \u00d7 Q*) \u00f7 2 + (S \u00d7 D) \u00f7 Q* "
+      "= (@ \u00d7 @) \u00f7 2 + (@ \u00d7 @) \u00f7 @ = @ + @ = @, "
+      "shown as %",
+      total);
+  const double orders[] = {demand, q, orders_in_year(p.annual_demand, quantity),
+                           p.shown_orders};
+  step("Orders per year: D \u00f7 Q* = @ \u00f7 @ = @, shown as #", orders);
   if (!p.reorder_asked) return;
-  plot.step(Words("Weekly demand: D \u00f7 weeks open = ")
-                .decimal(demand)
-                .put(" \u00f7 ")
-                .decimal(p.weeks_open)
-                .put(" = ")
-                .decimal(reorder_level(1, demand, p.weeks_open, 0))
-                .put(" units")
-                .view());
-  const Real lead_demand = reorder_level(p.lead_time, demand, p.weeks_open, 0);
-  plot.step(
-      Words("Lead-time demand: (lead time \u00d7 D) \u00f7 weeks open = (")
-          .decimal(p.lead_time)
-          .put(" \u00d7 ")
-          .decimal(demand)
-          .put(") \u00f7 ")
-          .decimal(p.weeks_open)
-          .put(" = ")
-          .decimal(lead_demand)
-          .put(" units")
-          .view());
-  plot.step(Words("Reorder point: lead-time demand + safety stock = ")
-                .decimal(lead_demand)
-                .put(" + ")
-                .decimal(p.safety_stock)
-                .put(" = ")
-                .decimal(reorder_level(p.lead_time, demand, p.weeks_open,
-                                       p.safety_stock))
-                .put(", shown as ")
-                .number(p.shown_reorder_point)
-                .put(" units")
-                .view());
+  const double lead_demand =
+      reorder_level(p.lead_time, p.annual_demand, p.weeks_open, 0);
+  const double reorder[] = {
+      demand,
+      p.weeks_open,
+      reorder_level(1, p.annual_demand, p.weeks_open, 0),
+      p.lead_time,
+      demand,
+      p.weeks_open,
+      lead_demand,
+      lead_demand,
+      p.safety_stock,
+      reorder_level(p.lead_time, p.annual_demand, p.weeks_open, p.safety_stock),
+      p.shown_reorder_point};
+  step("Weekly demand: D \u00f7 weeks open = @ \u00f7 @ = @ units", reorder);
+  step(
+      "Lead-time demand: (lead time \u00d7 D) \u00f7 weeks open = (@ "
+      "\u00d7 @) \u00f7 @ = @ units",
+      reorder + 3);
+  step(
+      "Reorder point: lead-time demand + safety stock = @ + @ = @, shown as "
+      "# units",
+      reorder + 7);
 }
 
 }  // namespace
@@ -162,7 +130,7 @@ std::string_view cost_picture(const CostProblem& p) {
   // The lowest total, and below it where the two costs meet.
   Words quantity_label("Q* = ");
   plot.mark(q, total, quantity_label.short_number(p.shown_quantity).view(),
-            Words().short_dollars(p.shown_total).view());
+            Words().dollars(p.shown_total, true).view());
   plot.dot(q, total / 2);
   add_working(plot, p, quantity);
   const Real what_if[] = {p.annual_demand,      p.order_cost,
@@ -175,15 +143,24 @@ std::string_view cost_picture(const CostProblem& p) {
 std::string_view cost_picture(Real annual_demand, Real order_cost,
                               Real unit_carrying_cost, Real shown_quantity,
                               Real shown_total) {
-  CostProblem problem;
-  problem.annual_demand = annual_demand;
-  problem.order_cost = order_cost;
-  problem.unit_carrying_cost = unit_carrying_cost;
-  problem.shown_quantity = shown_quantity;
-  problem.shown_total = shown_total;
-  problem.shown_orders = whole_number(orders_in_year(
-      annual_demand,
-      economic_order_quantity(annual_demand, order_cost, unit_carrying_cost)));
+  const CostProblem problem{
+      .annual_demand = annual_demand,
+      .order_cost = order_cost,
+      .rate_path = false,
+      .carrying_rate = 0,
+      .unit_price = 0,
+      .extra_unit_cost = 0,
+      .unit_carrying_cost = unit_carrying_cost,
+      .shown_quantity = shown_quantity,
+      .shown_total = shown_total,
+      .shown_orders = whole_number(orders_in_year(
+          annual_demand, economic_order_quantity(annual_demand, order_cost,
+                                                 unit_carrying_cost))),
+      .reorder_asked = false,
+      .weeks_open = 0,
+      .lead_time = 0,
+      .safety_stock = 0,
+      .shown_reorder_point = 0};
   return cost_picture(problem);
 }
 

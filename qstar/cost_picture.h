@@ -15,24 +15,25 @@ namespace qstar {
 using numbers::Real;
 
 // A problem as the dialogue holds it: the data, and the results as the
-// screen shows them (whole numbers).
+// screen shows them (whole numbers). What a path or a question not taken
+// leaves unused may hold anything.
 struct CostProblem {
-  Real annual_demand = 0;
-  Real order_cost = 0;
-  bool rate_path = false;  // the carrying cost worked out from the three below
-  Real carrying_rate = 0;
-  Real unit_price = 0;
-  Real extra_unit_cost = 0;
-  Real unit_carrying_cost = 0;
-  Real shown_quantity = 0;
-  Real shown_total = 0;
-  Real shown_orders = 0;
+  Real annual_demand;
+  Real order_cost;
+  bool rate_path;  // the carrying cost worked out from the three below
+  Real carrying_rate;
+  Real unit_price;
+  Real extra_unit_cost;
+  Real unit_carrying_cost;
+  Real shown_quantity;
+  Real shown_total;
+  Real shown_orders;
   bool reorder_asked =
       false;  // the reorder point worked out from the four below
-  Real weeks_open = 0;
-  Real lead_time = 0;
-  Real safety_stock = 0;
-  Real shown_reorder_point = 0;
+  Real weeks_open;
+  Real lead_time;
+  Real safety_stock;
+  Real shown_reorder_point;
 };
 
 // The picture as SVG (pictures/plot.h), which writes the shown results as

@@ -78,7 +78,7 @@ void expect_drawn(const Worked& w) {
   EXPECT_TRUE(has_words(
       root, "Q* = " + std::string(Words().short_number(w.quantity).view())));
   EXPECT_TRUE(
-      has_words(root, std::string(Words().short_dollars(w.total).view())));
+      has_words(root, std::string(Words().dollars(w.total, true).view())));
   for (const char* name : {"carrying", "ordering", "total"}) {
     EXPECT_TRUE(has_words(root, name)) << name;
   }
@@ -128,7 +128,7 @@ void expect_drawn(const Worked& w) {
 CostProblem as_dialogue(Real demand, Real order_cost, Real carrying,
                         const Real* rate = nullptr,
                         const Real* reorder = nullptr) {
-  CostProblem p;
+  CostProblem p{};
   p.annual_demand = demand;
   p.order_cost = order_cost;
   p.unit_carrying_cost = carrying;

@@ -119,22 +119,21 @@ void calculate_reorder_point() {
 
 // The picture of the problem just worked, with its working.
 void show_problem_picture(bool rate_path, bool reorder_asked) {
-  CostProblem problem;
-  problem.annual_demand = annual_demand;
-  problem.order_cost = order_cost;
-  problem.rate_path = rate_path;
-  problem.carrying_rate = carrying_rate;
-  problem.unit_price = unit_price;
-  problem.extra_unit_cost = extra_unit_cost;
-  problem.unit_carrying_cost = unit_carrying_cost;
-  problem.shown_quantity = order_quantity;
-  problem.shown_total = total_cost;
-  problem.shown_orders = orders_per_year;
-  problem.reorder_asked = reorder_asked;
-  problem.weeks_open = weeks_open;
-  problem.lead_time = lead_time;
-  problem.safety_stock = safety_stock;
-  problem.shown_reorder_point = reorder_point;
+  const CostProblem problem{.annual_demand = annual_demand,
+                            .order_cost = order_cost,
+                            .rate_path = rate_path,
+                            .carrying_rate = carrying_rate,
+                            .unit_price = unit_price,
+                            .extra_unit_cost = extra_unit_cost,
+                            .unit_carrying_cost = unit_carrying_cost,
+                            .shown_quantity = order_quantity,
+                            .shown_total = total_cost,
+                            .shown_orders = orders_per_year,
+                            .reorder_asked = reorder_asked,
+                            .weeks_open = weeks_open,
+                            .lead_time = lead_time,
+                            .safety_stock = safety_stock,
+                            .shown_reorder_point = reorder_point};
   show_picture(cost_picture(problem));
 }
 
