@@ -51,8 +51,20 @@
     return BigInt(value).toLocaleString("en-US");
   };
   const dollars = (x) => (Number.isFinite(x) ? "$" : "") + grouped(x);
-  // A quantity typed or slid, in no more figures than a Real holds.
-  const figures = (x) => String(Number(x.toPrecision(7)));
+  // A quantity typed or slid, in no more figures than a Real holds: as a
+  // number field takes it, and as the picture's working writes it, times a
+  // power of ten from 10 000 000 on and below 0.0001.
+  const raised = (power) => [...power].map((c) => "\u207b\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079"[
+    "-0123456789".indexOf(c)]).join("");
+  const scientific = (x) => x !== 0 && (Math.abs(x) >= 1e7 || Math.abs(x) < 1e-4);
+  const typed = (x) => {
+    const value = Number(x.toPrecision(7));
+    return scientific(value) ? value.toExponential().replace("+", "") : String(value);
+  };
+  const figures = (x) => {
+    const [figure, power] = typed(x).split("e");
+    return power === undefined ? figure : `${figure} \u00d7 10${raised(power)}`;
+  };
 
   const element = (name, properties = {}, ...children) => {
     const made = document.createElement(name);
@@ -167,7 +179,7 @@
     const show = (value, from) => {
       if (!(least > 0 ? value > 0 : value >= 0) || !Number.isFinite(value)) return;
       if (from !== slider) slider.value = String(value);
-      if (from !== field) field.value = figures(value);
+      if (from !== field) field.value = typed(value);
       const { costs, text } = kind.say(values, value);
       said.textContent = text;
       mark(real(value), costs);
