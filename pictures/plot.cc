@@ -296,8 +296,9 @@ Words& Words::figures(double value, int count, bool plain,
   put(std::string_view(out, static_cast<size_t>(size)));
   if (plain) return *this;
   put(times).put("10");
-  // The power's figures raised, as Unicode writes them.
-  static constexpr const char* kRaised[] = {
+  // The power's figures raised, as Unicode writes them: characters, not
+  // pointers, which a program would relocate at each start.
+  static constexpr char kRaised[10][4] = {
       "\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
       "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
   if (exponent < 0) put("\u207b");

@@ -32,6 +32,8 @@ Real lead_time = 0;
 Real safety_stock = 0;
 Real reorder_point = 0;
 
+bool rate_path = false;  // this problem's carrying cost from a rate
+
 Real scratch = 0;  // what a pause reads; nothing looks at it
 
 void show_explanatory_pages() {
@@ -118,7 +120,7 @@ void calculate_reorder_point() {
 }
 
 // The picture of the problem just worked, with its working.
-void show_problem_picture(bool rate_path, bool reorder_asked) {
+void show_problem_picture(bool reorder_asked) {
   const CostProblem problem{.annual_demand = annual_demand,
                             .order_cost = order_cost,
                             .rate_path = rate_path,
@@ -169,7 +171,8 @@ void dialogue() {
     read_reply("", answer);
 
     // "C", "c" and every answer but "K" and "k" take the rate path.
-    if (answer != "K" && answer != "k") {
+    rate_path = answer != "K" && answer != "k";
+    if (rate_path) {
       write_line("");
       write_line(
           "Please enter the annual inventory carrying cost rate.  Typically,");
@@ -225,15 +228,14 @@ void dialogue() {
     write_line("orders per year.");
     // Beside the screen, never on it: only where someone shows pictures;
     // drawn again with the reorder point's working once it is worked out.
-    const bool rate_path = answer != "K" && answer != "k";
-    if (pictures_wanted()) show_problem_picture(rate_path, false);
+    if (pictures_wanted()) show_problem_picture(false);
     write_line("");
     write_line("Do you wish to calculate the reorder point?");
     write_text("Please enter Y for yes or N for no.");
     read_reply("", answer);
     if (answer != "N" && answer != "n") {
       calculate_reorder_point();
-      if (pictures_wanted()) show_problem_picture(rate_path, true);
+      if (pictures_wanted()) show_problem_picture(true);
     }
 
     clear_screen();
