@@ -320,3 +320,48 @@ test("the what-if works as the tutors' own arithmetic does, to the bit, on 2000 
   assert.deepEqual(wrong, []);
   await page.close();
 });
+
+test("at values of every size, each of the picture's words stands inside it and over no other, as the browser lays them out", async () => {
+  const problems = [
+    ["qstar", ["", "", "", "1e30", "1e6", "K", "1e-3"]], // Q* of 4.5×10¹⁹, a 17-digit total
+    ["qstar", ["", "", "", "3.4e38", "3.4e38", "K", "1e-30"]], // nothing to draw
+    ["qstar", ["", "", "", "0.001", "0.001", "K", "1"]], // a Q* below a unit
+    ["buildbuy", ["", "1e15", "1", "2", "N"]], // a break-even of 10¹⁵
+    ["buildbuy", ["", "1e30", "1", "2", "N"]], // a 31-digit break-even
+    ["buildbuy", ["", "10", "5", "15", "N"]], // no level
+    ["buildbuy", ["", "-3e38", "1", "3e38", "N"]], // 39-digit costs
+  ];
+  for (const [tutor, answers] of problems) {
+    const page = await open(shared.browser, `${shared.server.url}?run=${tutor}`, { viewport: { width: 390, height: 844 } });
+    await answer(page, answers);
+    await page.waitForFunction(() => document.querySelector("#picture svg") !== null);
+    const wrong = await page.evaluate(() => {
+      const svg = document.querySelector("#picture svg");
+      const [, , width, height] = svg.getAttribute("viewBox").split(" ").map(Number);
+      const boxes = [...svg.querySelectorAll("text")].map((text) => {
+        // In the picture's own units, turned with the group it stands in.
+        const box = text.getBBox();
+        const turned = text.parentElement.getAttribute("transform") === "rotate(-90)";
+        const [left, top, right, bottom] = turned
+          ? [box.y, -(box.x + box.width), box.y + box.height, -box.x]
+          : [box.x, box.y, box.x + box.width, box.y + box.height];
+        return { words: text.textContent, left, top, right, bottom };
+      });
+      const out = [];
+      const slack = 1; // a line's box holds its leading too
+      boxes.forEach((a, i) => {
+        if (a.left < -slack || a.top < -slack || a.right > width + slack || a.bottom > height + slack) {
+          out.push(`"${a.words}" leaves the picture`);
+        }
+        for (const b of boxes.slice(i + 1)) {
+          if (a.left < b.right - slack && b.left < a.right - slack && a.top < b.bottom - slack && b.top < a.bottom - slack) {
+            out.push(`"${a.words}" stands over "${b.words}"`);
+          }
+        }
+      });
+      return out;
+    });
+    assert.deepEqual(wrong, [], `${tutor} ${answers.join(" ")}`);
+    await page.close();
+  }
+});
