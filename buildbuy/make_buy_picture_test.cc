@@ -253,6 +253,23 @@ TEST(MakeBuyPicture, LabelsFitAtAnyValue) {
   EXPECT_EQ(pictures::testing::misplaced_text(root), "");
 }
 
+TEST(MakeBuyPicture, SaysSoWhereTheLinesTurnAboutTheVerdict) {
+  // A negative fixed cost and a price below the variable cost: a break-even
+  // of 200, the verdict's words "buy below, make above"; the lines show
+  // making cheaper below it, and the picture names no side against them.
+  const Element root = picture(-1000, 20, 15);
+  EXPECT_EQ(pictures::testing::marked_values(root)[0].second, "200 units");
+  EXPECT_TRUE(has_words(root, "Here making costs less below the break-even."));
+  EXPECT_FALSE(has_words(root, "buying pays"));
+  EXPECT_FALSE(has_words(root, "making pays"));
+  EXPECT_EQ(pictures::testing::misplaced_text(root), "");
+  const auto lines = pictures::testing::all_named(root, "polyline");
+  ASSERT_EQ(lines.size(), 2u);
+  // At no usage, making (-1000) lies below buying (0): a larger y.
+  EXPECT_LT(pictures::testing::points_of(*lines[1]).front().second,
+            pictures::testing::points_of(*lines[0]).front().second);
+}
+
 TEST(MakeBuyPicture, SaysSoWhereTheLinesMeetBeyondAnyUsage) {
   // A price advantage too small to divide by, and equal costs, which the
   // dialogue never lets through: no line drawn, the usage named.
