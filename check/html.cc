@@ -1,6 +1,7 @@
 #include "check/html.h"
 
 #include <string_view>
+#include <vector>
 
 namespace check {
 namespace {
@@ -44,41 +45,51 @@ void values_table(
   out += "</table>\n";
 }
 
-// The picture's "name: value" lines (its <desc>, between the tags' words
-// as the picture escaped them) as a table beside it.
-void picture_table(std::string& out, std::string_view svg) {
-  const size_t start = svg.find("<desc>");
-  const size_t end = svg.find("</desc>");
-  if (start == svg.npos || end == svg.npos || end < start) return;
-  std::string_view lines = svg.substr(start + 6, end - start - 6);
-  out += "<table><caption>What the picture marks</caption>\n";
+// The lines of the picture's element `name` (<desc>, <metadata>), between
+// its tags as the picture escaped them; none where it has no such element.
+std::vector<std::string_view> lines_of(std::string_view svg,
+                                       std::string_view name) {
+  const std::string open = "<" + std::string(name) + ">";
+  const std::string close = "</" + std::string(name) + ">";
+  const size_t start = svg.find(open);
+  const size_t end = svg.find(close);
+  std::vector<std::string_view> out;
+  if (start == svg.npos || end == svg.npos || end < start) return out;
+  std::string_view lines =
+      svg.substr(start + open.size(), end - start - open.size());
   while (!lines.empty()) {
     const size_t line_end = lines.find('\n');
-    const std::string_view line = lines.substr(0, line_end);
+    out.push_back(lines.substr(0, line_end));
+    lines.remove_prefix(line_end == lines.npos ? lines.size() : line_end + 1);
+  }
+  return out;
+}
+
+// The picture's "name: value" lines (its <desc>) as a table beside it.
+void picture_table(std::string& out, std::string_view svg) {
+  const auto lines = lines_of(svg, "desc");
+  if (lines.empty()) return;
+  out += "<table><caption>What the picture marks</caption>\n";
+  for (const std::string_view line : lines) {
     const size_t colon = line.find(": ");
     if (colon != line.npos) {
       // Already escaped by the picture, as character data.
       out += "<tr><th scope=\"row\">" + std::string(line.substr(0, colon)) +
              "</th><td>" + std::string(line.substr(colon + 2)) + "</td></tr>\n";
     }
-    lines.remove_prefix(line_end == lines.npos ? lines.size() : line_end + 1);
   }
   out += "</table>\n";
 }
 
-// The picture's working (its <metadata>, one step a line, as the picture
-// escaped it) as a numbered list of steps under it, as text.
+// The picture's working (its <metadata>, one step a line) as a numbered
+// list of steps under it, as text.
 void working_list(std::string& out, std::string_view svg) {
-  const size_t start = svg.find("<metadata>");
-  const size_t end = svg.find("</metadata>");
-  if (start == svg.npos || end == svg.npos || end < start) return;
-  std::string_view lines = svg.substr(start + 10, end - start - 10);
+  const auto steps = lines_of(svg, "metadata");
+  if (steps.empty()) return;
   out += "<p class=\"working\">The working, step by step:</p>\n<ol>\n";
-  while (!lines.empty()) {
-    const size_t line_end = lines.find('\n');
-    // Already escaped by the picture, as character data.
-    out += "<li>" + std::string(lines.substr(0, line_end)) + "</li>\n";
-    lines.remove_prefix(line_end == lines.npos ? lines.size() : line_end + 1);
+  // Already escaped by the picture, as character data.
+  for (const std::string_view step : steps) {
+    out += "<li>" + std::string(step) + "</li>\n";
   }
   out += "</ol>\n";
 }
