@@ -1,7 +1,7 @@
 // Measures how soon the picture's what-if repaints: qstar's problem (2400
 // a year, 100 an order, 3 a unit) worked on the page, its order quantity
-// slider then moved a step at a time with the arrow keys, REPEATS times
-// each way. For each key: the work, from the key's event to the page laid
+// slider then moved a step up and back with the arrow keys, REPEATS
+// times. For each key: the work, from the key's event to the page laid
 // out anew with the new value (the what-if's own listener, then style and
 // layout forced), which must fit in a frame for the next frame to show it;
 // and the time to the end of that next frame (the first task after its
@@ -53,8 +53,9 @@ async function measure(site, slowdown) {
     await page.evaluate(listen);
     if (slowdown > 1) await page.emulateCPUThrottling(slowdown);
     await page.focus("#picture fieldset.what-if input[type=range]");
-    for (const key of ["ArrowRight", "ArrowLeft"]) {
-      for (let i = 0; i < repeats; ++i) {
+    // Up a step and back, so that the slider never reaches its end.
+    for (let i = 0; i < repeats; ++i) {
+      for (const key of ["ArrowRight", "ArrowLeft"]) {
         const before = await page.evaluate(() => window.repaints.framed.length);
         await page.keyboard.press(key);
         await page.waitForFunction((n) => window.repaints.framed.length > n, {}, before);
