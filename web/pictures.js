@@ -123,7 +123,8 @@
         const total = arithmetic.total(carrying, at, orderCost, demand);
         const lowest = arithmetic.total(carrying, quantity, orderCost, demand);
         const more = arithmetic.whole(total) - shownTotal;
-        const percent = ((total - lowest) / lowest) * 100;
+        // A rounding below the lowest total is no saving: no "-0.0%".
+        const percent = Math.max(0, ((total - lowest) / lowest) * 100);
         return {
           costs: [total, arithmetic.total(carrying, at, 0, demand), (orderCost * demand) / at],
           text: `At ${figures(at)} units an order, the total cost is ${dollars(total)} a year: ` +
