@@ -953,6 +953,13 @@ TEST(CheckProgram, HtmlReportHoldsEachProblemWithItsPicture) {
     const auto cells = pictures::testing::all_named(*figure, "td");
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells[0]->text, marked[0].second);
+    // The working under it, step by step, as text.
+    std::vector<std::string> steps;
+    for (const auto* item : pictures::testing::all_named(*figure, "li")) {
+      steps.push_back(item->text);
+    }
+    EXPECT_FALSE(steps.empty());
+    EXPECT_EQ(steps, pictures::testing::working_of(*svgs[0]));
   }
   const auto results = pictures::testing::all_named(*sections[0], "td");
   for (const auto* figure : figures) {

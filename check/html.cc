@@ -1,6 +1,7 @@
 #include "check/html.h"
 
 #include <string_view>
+#include <vector>
 
 namespace check {
 namespace {
@@ -45,26 +46,53 @@ void values_table(
   out += "</table>\n";
 }
 
-// The picture's "name: value" lines (its <desc>, between the tags' words
-// as the picture escaped them) as a table beside it.
-void picture_table(std::string& out, std::string_view svg) {
-  const size_t start = svg.find("<desc>");
-  const size_t end = svg.find("</desc>");
-  if (start == svg.npos || end == svg.npos || end < start) return;
-  std::string_view lines = svg.substr(start + 6, end - start - 6);
-  out += "<table><caption>What the picture marks</caption>\n";
+// The lines of the picture's element `name` (<desc>, <metadata>), between
+// its tags as the picture escaped them; none where it has no such element.
+std::vector<std::string_view> lines_of(std::string_view svg,
+                                       std::string_view name) {
+  const std::string open = "<" + std::string(name) + ">";
+  const std::string close = "</" + std::string(name) + ">";
+  const size_t start = svg.find(open);
+  const size_t end = svg.find(close);
+  std::vector<std::string_view> out;
+  if (start == svg.npos || end == svg.npos || end < start) return out;
+  std::string_view lines =
+      svg.substr(start + open.size(), end - start - open.size());
   while (!lines.empty()) {
     const size_t line_end = lines.find('\n');
-    const std::string_view line = lines.substr(0, line_end);
+    out.push_back(lines.substr(0, line_end));
+    lines.remove_prefix(line_end == lines.npos ? lines.size() : line_end + 1);
+  }
+  return out;
+}
+
+// The picture's "name: value" lines (its <desc>) as a table beside it.
+void picture_table(std::string& out, std::string_view svg) {
+  const auto lines = lines_of(svg, "desc");
+  if (lines.empty()) return;
+  out += "<table><caption>What the picture marks</caption>\n";
+  for (const std::string_view line : lines) {
     const size_t colon = line.find(": ");
     if (colon != line.npos) {
       // Already escaped by the picture, as character data.
       out += "<tr><th scope=\"row\">" + std::string(line.substr(0, colon)) +
              "</th><td>" + std::string(line.substr(colon + 2)) + "</td></tr>\n";
     }
-    lines.remove_prefix(line_end == lines.npos ? lines.size() : line_end + 1);
   }
   out += "</table>\n";
+}
+
+// The picture's working (its <metadata>, one step a line) as a numbered
+// list of steps under it, as text.
+void working_list(std::string& out, std::string_view svg) {
+  const auto steps = lines_of(svg, "metadata");
+  if (steps.empty()) return;
+  out += "<p class=\"working\">The working, step by step:</p>\n<ol>\n";
+  // Already escaped by the picture, as character data.
+  for (const std::string_view step : steps) {
+    out += "<li>" + std::string(step) + "</li>\n";
+  }
+  out += "</ol>\n";
 }
 
 }  // namespace
@@ -85,6 +113,8 @@ std::string html_start() {
          "th, td { text-align: left; font-weight: normal; border: 1px solid "
          "#999; padding: 2px 8px; }\n"
          "figure { margin: 0.5em 0; break-inside: avoid; }\n"
+         ".working { margin: 0.5em 0 0; } ol { margin: 0.2em 0; "
+         "padding-left: 1.6em; overflow-wrap: anywhere; }\n"
          "figure svg { display: block; width: 100%; max-width: 480px; "
          "height: auto; border: 1px solid #999; }\n"
          ".problem { break-inside: avoid; }\n"
@@ -127,6 +157,7 @@ std::string html_file(const FileReport& report, bool with_key) {
       // The tutor's own SVG, whole: it names itself (role="img", <title>).
       out += "<figure>\n" + problem.picture;
       picture_table(out, problem.picture);
+      working_list(out, problem.picture);
       out += "</figure>\n";
     }
     out += "</div>\n";

@@ -2,20 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace pictures {
+
 namespace {
 
 // The picture's size and its drawing's place in it: room at the left for
-// the y axis's values and name, at the right for the lines' names.
-constexpr int kWidth = 480;
+// the y axis's values and name, at the right for the lines' names. Its
+// words are 14 units high, so that on a phone 390 pixels wide, where the
+// picture is drawn some 370 pixels wide, they stand at least 12 pixels.
+constexpr int kWidth = 420;
 constexpr int kHeight = 300;
-constexpr int kLeft = 76;
-constexpr int kRight = 396;
+constexpr int kLeft = 112;
+constexpr int kRight = 344;
 constexpr int kTop = 50;
 constexpr int kBottom = 252;
-constexpr int kLabelGap = 15;  // between two lines' names, one above another
+constexpr int kLabelGap = 16;  // between two lines' names, one above another
 
 // Markup made by appending, one piece at a time, into a buffer of fixed
 // room; what goes past it is left off (no picture comes near it).
@@ -40,6 +44,12 @@ Buffer marks_buffer{marks_room, sizeof marks_room};
   const size_t count = std::min(text.size(), out.room - out.size);
   if (count != 0) std::memcpy(out.data + out.size, text.data(), count);
   out.size += count;
+}
+
+// The same for a text that ends in a NUL: no string_view made at each call,
+// which costs the module more than the measuring here.
+[[gnu::noinline]] void put(Buffer& out, const char* text) {
+  put(out, std::string_view(text, std::strlen(text)));
 }
 
 // The decimal digits of `value`, at the end of `room` (12 bytes); returns
@@ -124,19 +134,48 @@ int pixel(double value) {
   return static_cast<int>(std::floor(value + 0.5));
 }
 
+// A position to a tenth of a pixel ("12.3", "-4", "7.5"), so that a curve's
+// points lie on it at the resolution of the picture and a line runs straight.
+[[gnu::noinline]] void put_tenths(Buffer& out, double value) {
+  double within = value > -kWidth ? value : -kWidth;  // NaN too
+  if (within > 2 * kWidth) within = 2 * kWidth;
+  const auto tenths = static_cast<int>(std::floor(within * 10 + 0.5));
+  const int whole = tenths / 10;
+  const int tenth = tenths % 10;
+  if (tenths < 0 && whole == 0) out += '-';
+  put_number(out, whole);
+  if (tenth != 0) {
+    out += '.';
+    out += static_cast<char>('0' + (tenth < 0 ? -tenth : tenth));
+  }
+}
+
+// The root's data-* attributes and the working, for the picture being drawn.
+char data_room[512];
+char working_room[4096];
+Buffer data_buffer{data_room, sizeof data_room};
+Buffer working_buffer{working_room, sizeof working_room};
+
 void put_opening(Buffer& out, int height, std::string_view title,
                  std::string_view values) {
   while (!values.empty() && values.back() == '\n') values.remove_suffix(1);
-  put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 480 ");
+  put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 420 ");
   put_number(out, height);
-  put(out, "\" width=\"480\"");
+  put(out, "\" width=\"420\"");
   put_attribute(out, "height", height);
-  put(out,
-      " role=\"img\" font-family=\"sans-serif\" font-size=\"13\">\n<title>");
+  put(out, " role=\"img\" font-family=\"sans-serif\" font-size=\"14\"");
+  put(out, data_buffer.view());
+  put(out, ">\n<title>");
   put_escaped(out, title);
   put(out, "</title>\n<desc>");
   put_escaped(out, values);
-  put(out, "</desc>\n<rect width=\"480\"");
+  put(out, "</desc>\n");
+  if (working_buffer.size != 0) {
+    put(out, "<metadata>");
+    put_escaped(out, working_buffer.view());
+    put(out, "</metadata>\n");
+  }
+  put(out, "<rect width=\"420\"");
   put_attribute(out, "height", height);
   put(out,
       " fill=\"#fff\"/>\n<text x=\"8\" y=\"22\" font-size=\"15\" "
@@ -146,6 +185,10 @@ void put_opening(Buffer& out, int height, std::string_view title,
 }
 
 }  // namespace
+
+Words& Words::put(const char* words) {
+  return put(std::string_view(words, std::strlen(words)));
+}
 
 Words& Words::put(std::string_view words) {
   const size_t count = std::min(words.size(), sizeof text_ - size_);
@@ -163,9 +206,108 @@ Words& Words::number(Real value) {
   return put(text);
 }
 
-Words& Words::dollars(Real value) {
+Words& Words::dollars(Real value, bool short_form) {
   if (std::isfinite(value)) put("$");
-  return number(value);
+  return short_form ? short_number(value) : number(value);
+}
+
+Words& Words::short_number(Real value) {
+  // From 10 000 000 on, where every Real is whole (a NaN is not).
+  if (!(std::fabs(value) >= 1e7f) || std::isinf(value)) {
+    return number(value);
+  }
+  return figures(value, 2, false, "\u00d7");
+}
+
+Words& Words::decimal(double value) {
+  if (!std::isfinite(value)) return number(static_cast<Real>(value));
+  const double size = std::fabs(value);
+  return figures(value, 7, size == 0 || (size >= 1e-4 && size < 1e7),
+                 " \u00d7 ");
+}
+
+Words& Words::fill(const char* pattern, const double* values) {
+  for (const char* at = pattern; *at != '\0'; ++at) {
+    switch (*at) {
+      case '@':
+        decimal(*values++);
+        break;
+      case '#':
+        number(static_cast<Real>(*values++));
+        break;
+      case '%':
+        dollars(static_cast<Real>(*values++));
+        break;
+      default:
+        if (size_ < sizeof text_) text_[size_++] = *at;
+    }
+  }
+  return *this;
+}
+
+// `value` (finite) in `count` significant figures: plainly, or as figures
+// `times` a power of ten.
+Words& Words::figures(double value, int count, bool plain,
+                      std::string_view times) {
+  // Into a room of its own, a character at a time: the least code.
+  char out[48];
+  int size = 0;
+  if (value < 0) out[size++] = '-';
+  // Brought into [1, 10) by tens, with no logarithm or power: those cost a
+  // module more than all the rest of this. Each step errs by an ulp or so
+  // of a double, far below the seventh figure.
+  double scaled = std::fabs(value);
+  int exponent = 0;
+  if (scaled == 0) count = 1;
+  while (scaled >= 10) {
+    scaled /= 10;
+    ++exponent;
+  }
+  while (scaled < 1 && scaled != 0) {
+    scaled *= 10;
+    --exponent;
+  }
+  long top = 1;
+  for (int i = 1; i < count; ++i) {
+    scaled *= 10;
+    top *= 10;
+  }
+  auto whole = static_cast<long>(scaled + 0.5);
+  if (whole >= top * 10) {  // 9.9999999 made 10.00000
+    whole = top;
+    ++exponent;
+  }
+  char digits[8];
+  for (int i = count; i-- > 0; whole /= 10) {
+    digits[i] = static_cast<char>('0' + whole % 10);
+  }
+  int used = count;
+  while (used > 1 && digits[used - 1] == '0') --used;  // trailing zeros
+  // The figures before the point; none, with zeros after it, for a plain
+  // value below 1.
+  const int before = !plain ? 1 : exponent < 0 ? 0 : exponent + 1;
+  if (before == 0) out[size++] = '0';
+  const int last = before == 0 ? used - exponent - 1 : used;
+  for (int i = 0; i < before || i < last; ++i) {
+    if (i == before) out[size++] = '.';
+    const int figure = before == 0 ? i + exponent + 1 : i;
+    out[size++] = figure >= 0 && figure < used ? digits[figure] : '0';
+  }
+  put(std::string_view(out, static_cast<size_t>(size)));
+  if (plain) return *this;
+  put(times).put("10");
+  // The power's figures raised, as Unicode writes them: characters, not
+  // pointers, which a program would relocate at each start.
+  static constexpr char kRaised[10][4] = {
+      "\u2070", "\u00b9", "\u00b2", "\u00b3", "\u2074",
+      "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+  if (exponent < 0) put("\u207b");
+  char room[12];
+  const int power = exponent < 0 ? -exponent : exponent;
+  for (const char* at = digits_of(power, room); at != room + 12; ++at) {
+    put(kRaised[*at - '0']);
+  }
+  return *this;
 }
 
 Plot::Plot(std::string_view title, std::string_view x_name,
@@ -178,6 +320,8 @@ Plot::Plot(std::string_view title, std::string_view x_name,
       y_max_(y_max) {
   body_buffer.size = 0;
   marks_buffer.size = 0;
+  data_buffer.size = 0;
+  working_buffer.size = 0;
   Buffer& body_ = body_buffer;
   put_line(body_, kLeft, kBottom, kRight, kBottom, " stroke=\"#111\"");
   put_line(body_, kLeft, kTop, kLeft, kBottom, " stroke=\"#111\"");
@@ -187,13 +331,17 @@ Plot::Plot(std::string_view title, std::string_view x_name,
   put(body_, "</g>\n");
 }
 
-int Plot::px(double x) const {
-  return pixel(kLeft + (x - x_min_) / (x_max_ - x_min_) * (kRight - kLeft));
+double Plot::x_at(double x) const {
+  return kLeft + (x - x_min_) / (x_max_ - x_min_) * (kRight - kLeft);
 }
 
-int Plot::py(double y) const {
-  return pixel(kBottom - (y - y_min_) / (y_max_ - y_min_) * (kBottom - kTop));
+double Plot::y_at(double y) const {
+  return kBottom - (y - y_min_) / (y_max_ - y_min_) * (kBottom - kTop);
 }
+
+int Plot::px(double x) const { return pixel(x_at(x)); }
+
+int Plot::py(double y) const { return pixel(y_at(y)); }
 
 void Plot::curve(double a, double b, double c, double from, double to, Pen pen,
                  std::string_view label) {
@@ -207,23 +355,29 @@ void Plot::curve(double a, double b, double c, double from, double to, Pen pen,
     put(body_, "\"");
   }
   put(body_, " points=\"");
-  constexpr int kSteps = 40;
-  int last = 0;
-  for (int i = 0; i <= kSteps; ++i) {
-    const double x = from + (to - from) * i / kSteps;
-    last = py(a + b * x + (c == 0 ? 0 : c / x));
-    put_number(body_, px(x));
+  // A line from end to end; a curve a point every two pixels or so.
+  const int steps = c == 0 ? 1 : (kRight - kLeft) / 2;
+  double last = 0;
+  for (int i = 0; i <= steps; ++i) {
+    const double x = from + (to - from) * i / steps;
+    last = y_at(a + b * x + (c == 0 ? 0 : c / x));
+    put_tenths(body_, x_at(x));
     body_ += ',';
-    put_number(body_, last);
-    body_ += i < kSteps ? ' ' : '"';
+    put_tenths(body_, last);
+    body_ += i < steps ? ' ' : '"';
   }
   put(body_, "/>\n");
-  // The name beside the line's end, moved down off the names already
-  // placed.
-  int y = last + 4;
-  for (int i = 0; i < labels_; ++i) {
-    if (y - label_y_[i] < kLabelGap && label_y_[i] - y < kLabelGap) {
-      y = label_y_[i] + kLabelGap;
+  // The name beside the line's end, within the drawing's height, moved off
+  // the names already placed: below them, or above where there is no room.
+  int y = pixel(last) + 5;
+  if (y < kTop + 10) y = kTop + 10;
+  if (y > kBottom + 5) y = kBottom + 5;
+  for (int pass = 0; pass < labels_; ++pass) {
+    for (int i = 0; i < labels_; ++i) {
+      if (y - label_y_[i] < kLabelGap && label_y_[i] - y < kLabelGap) {
+        y = label_y_[i] + kLabelGap <= kBottom + 5 ? label_y_[i] + kLabelGap
+                                                   : label_y_[i] - kLabelGap;
+      }
     }
   }
   if (labels_ < 4) label_y_[labels_++] = y;
@@ -259,7 +413,43 @@ void Plot::above(double x, std::string_view text) {
 }
 
 void Plot::note(std::string_view text) {
-  put_text(marks_buffer, (kLeft + kRight) / 2, kTop - 8, "middle", text);
+  put_text(marks_buffer, kWidth / 2, kTop - 8, "middle", text);
+}
+
+void Plot::step(std::string_view text) {
+  if (working_buffer.size != 0) working_buffer += '\n';
+  put(working_buffer, text);
+}
+
+namespace {
+
+// The bits of each of `values`, a blank between, and the closing quote.
+void put_bits(Buffer& out, const Real* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    int32_t bits = 0;
+    static_assert(sizeof bits == sizeof values[i]);
+    std::memcpy(&bits, values + i, sizeof bits);
+    put_number(out, bits);
+    out += i + 1 < count ? ' ' : '"';
+  }
+}
+
+}  // namespace
+
+void Plot::data(const char* name, const Real* values, int count) {
+  Buffer& out = data_buffer;
+  if (out.size == 0) {
+    static_assert(kLeft == 112 && kRight == 344 && kTop == 50 &&
+                  kBottom == 252);
+    put(out, " data-frame=\"112 344 50 252 ");
+    const Real ends[] = {numbers::to_real(x_min_), numbers::to_real(x_max_),
+                         numbers::to_real(y_min_), numbers::to_real(y_max_)};
+    put_bits(out, ends, 4);
+  }
+  put(out, " data-");
+  put(out, name);
+  put(out, "=\"");
+  put_bits(out, values, count);
 }
 
 // The whole picture, from its buffers, in a buffer of its own.

@@ -4,14 +4,15 @@
 // with no knowledge of any tutor.
 //
 // Every picture is one <svg> with role="img", a <title> (its name, also
-// shown at its top) and a <desc> that lists the values it marks, one
-// "name: value" line each: the page and the checker's report turn that list
-// into a table beside the picture, and a screen reader reads it as the
-// picture's description. Only integers are written into the markup, and
-// numbers as the screens write them (the marked values alone, no scale),
-// so a picture needs no floating-point formatting; and the markup is put
-// together in fixed buffers, with no string that grows, for the least code in a
-// module of the web page.
+// shown at its top), a <desc> that lists the values it marks, one
+// "name: value" line each, and a <metadata> that holds the working, one
+// step a line: the page and the checker's report turn the list into a table
+// beside the picture and the working into a list of steps under it, as text
+// a screen reader reads. Its root may carry data-* attributes, numbers
+// that the page's what-if works from (whole numbers: the bits of a Real,
+// so that nothing is lost on the way). The markup is put together in fixed
+// buffers, with no string that grows, for the least code in a module of the
+// web page.
 #ifndef PICTURES_PLOT_H_
 #define PICTURES_PLOT_H_
 
@@ -31,15 +32,32 @@ class Words {
  public:
   Words() = default;
   explicit Words(std::string_view words) { put(words); }
+  explicit Words(const char* words) { put(words); }
   Words& put(std::string_view words);
+  Words& put(const char* words);  // a NUL-ended text, for the least code
   Words& number(Real value);
+  // The same in a form short enough for a label: as number() up to seven
+  // digits, beyond that in two figures times a power of ten ("4.5×10¹⁹").
+  Words& short_number(Real value);
   // An amount of money: after a dollar sign, but for the words "undefined"
-  // and "infinite", which stand alone.
-  Words& dollars(Real value);
+  // and "infinite", which stand alone; in the short form where `short_form`.
+  Words& dollars(Real value, bool short_form = false);
+  // A value of the working, not made whole: seven significant figures,
+  // trailing zeros left off ("2.236068", "0.3"), and times a power of ten
+  // below 0.0001 and from 10 000 000 on ("4.472136 × 10¹⁹"); "undefined"
+  // and "infinite" as number() writes them.
+  Words& decimal(double value);
+  // `pattern` with each '@' in it replaced by the next of `values` as
+  // decimal() writes it, each '#' as number() does (the value taken as a
+  // Real) and each '%' as dollars(): a whole line of the working in one
+  // call, for the least code.
+  Words& fill(const char* pattern, const double* values);
   std::string_view view() const { return {text_, size_}; }
 
  private:
-  char text_[256];
+  Words& figures(double value, int count, bool plain, std::string_view times);
+
+  char text_[320];
   size_t size_ = 0;
 };
 
@@ -78,12 +96,23 @@ class Plot {
   void above(double x, std::string_view text);
   void note(std::string_view text);
 
+  // One step of the working, a line of text, after those already given.
+  void step(std::string_view text);
+
+  // data-NAME="..." on the picture's root: the bits of each of `values`,
+  // for the page's what-if. The drawing's frame goes with them, as
+  // data-frame: its left, right, top and bottom in the picture and the
+  // bits of x_min, x_max, y_min and y_max (as Reals).
+  void data(const char* name, const Real* values, int count);
+
   // The whole picture, `values` its "name: value" lines, one each; it
   // stands until the next picture is drawn.
   std::string_view svg(std::string_view values) const;
 
  private:
-  int px(double x) const;
+  double x_at(double x) const;  // where a value stands in the picture
+  double y_at(double y) const;
+  int px(double x) const;  // the same to the pixel
   int py(double y) const;
 
   std::string_view title_;

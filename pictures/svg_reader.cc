@@ -166,11 +166,11 @@ std::optional<long> integer_attribute(const Element& element,
   return value;
 }
 
-std::vector<std::pair<long, long>> points_of(const Element& polyline) {
-  std::vector<std::pair<long, long>> out;
+std::vector<std::pair<double, double>> points_of(const Element& polyline) {
+  std::vector<std::pair<double, double>> out;
   std::istringstream in(polyline.attributes.at("points"));
-  long x = 0;
-  long y = 0;
+  double x = 0;
+  double y = 0;
   char comma = 0;
   while (in >> x >> comma >> y) out.emplace_back(x, y);
   return out;
@@ -180,6 +180,93 @@ std::vector<std::string> words_of(const Element& root) {
   std::vector<std::string> out;
   for (const Element* text : all_named(root, "text")) out.push_back(text->text);
   return out;
+}
+
+std::vector<std::string> working_of(const Element& root) {
+  std::vector<std::string> out;
+  for (const Element& child : root.children) {
+    if (child.name != "metadata") continue;
+    std::istringstream in(child.text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+  }
+  return out;
+}
+
+namespace {
+
+double number_attribute(const Element& element, const std::string& name,
+                        double otherwise) {
+  const auto found = element.attributes.find(name);
+  return found == element.attributes.end() ? otherwise
+                                           : std::stod(found->second);
+}
+
+size_t code_points(const std::string& text) {
+  size_t count = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++count;
+  }
+  return count;
+}
+
+void collect_boxes(const Element& element, double font, bool turned,
+                   std::vector<Box>& out) {
+  font = number_attribute(element, "font-size", font);
+  const auto transform = element.attributes.find("transform");
+  if (transform != element.attributes.end() &&
+      transform->second == "rotate(-90)") {
+    turned = true;
+  }
+  if (element.name == "text") {
+    const double x = number_attribute(element, "x", 0);
+    const double y = number_attribute(element, "y", 0);
+    const double width =
+        0.62 * font * static_cast<double>(code_points(element.text));
+    const auto anchor = element.attributes.find("text-anchor");
+    double start = x;
+    if (anchor != element.attributes.end() && anchor->second == "middle") {
+      start -= width / 2;
+    } else if (anchor != element.attributes.end() && anchor->second == "end") {
+      start -= width;
+    }
+    Box box{element.text, start, y - 0.8 * font, start + width, y + 0.2 * font};
+    // rotate(-90) takes (x, y) to (y, -x).
+    if (turned) box = {box.words, box.top, -box.right, box.bottom, -box.left};
+    out.push_back(box);
+  }
+  for (const Element& child : element.children) {
+    collect_boxes(child, font, turned, out);
+  }
+}
+
+}  // namespace
+
+std::vector<Box> text_boxes(const Element& root) {
+  std::vector<Box> out;
+  collect_boxes(root, 16, false, out);
+  return out;
+}
+
+std::string misplaced_text(const Element& root) {
+  std::istringstream view(root.attributes.at("viewBox"));
+  double x0 = 0, y0 = 0, width = 0, height = 0;
+  view >> x0 >> y0 >> width >> height;
+  const std::vector<Box> boxes = text_boxes(root);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const Box& a = boxes[i];
+    if (a.left < x0 || a.top < y0 || a.right > x0 + width ||
+        a.bottom > y0 + height) {
+      return "\"" + a.words + "\" leaves the picture";
+    }
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const Box& b = boxes[j];
+      if (a.left < b.right && b.left < a.right && a.top < b.bottom &&
+          b.top < a.bottom) {
+        return "\"" + a.words + "\" stands over \"" + b.words + "\"";
+      }
+    }
+  }
+  return "";
 }
 
 }  // namespace pictures::testing

@@ -38,10 +38,28 @@ std::optional<long> integer_attribute(const Element& element,
                                       const std::string& name);
 
 // A polyline's points, as (x, y).
-std::vector<std::pair<long, long>> points_of(const Element& polyline);
+std::vector<std::pair<double, double>> points_of(const Element& polyline);
 
 // The words of every <text> at or below `root`, in document order.
 std::vector<std::string> words_of(const Element& root);
+
+// The working: the lines of the root's <metadata>, in order.
+std::vector<std::string> working_of(const Element& root);
+
+// Where a <text> stands in the picture, estimated from its font size: each
+// character (a code point) 0.62 of it wide, which no common sans-serif
+// font's digits and letters pass, and from 0.8 of the size above the
+// baseline (a capital's height and more) to 0.2 below (a descender); a
+// text in a group turned by rotate(-90) turned with it.
+struct Box {
+  std::string words;
+  double left, top, right, bottom;
+};
+std::vector<Box> text_boxes(const Element& root);
+
+// The first two boxes that overlap, or a box that leaves the picture's
+// viewBox, said in words; "" where none does.
+std::string misplaced_text(const Element& root);
 
 }  // namespace pictures::testing
 

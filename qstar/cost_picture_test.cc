@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "pictures/plot.h"
 #include "pictures/svg_reader.h"
 #include "qstar/inventory.h"
 
@@ -17,6 +18,7 @@ namespace qstar {
 namespace {
 
 using numbers::whole_number;
+using pictures::Words;
 using pictures::testing::Element;
 using Rows = std::vector<std::pair<std::string, std::string>>;
 
@@ -57,7 +59,8 @@ bool has_words(const Element& root, const std::string& words) {
 // The number as the screen writes it, without its blanks.
 std::string form(Real value) {
   std::string text = numbers::number_form(value);
-  return text.substr(1, text.size() - 2);
+  text.pop_back();
+  return text[0] == ' ' ? text.substr(1) : text;
 }
 
 // What a drawn picture must mark: the values at the quantity, as the
@@ -72,13 +75,19 @@ void expect_drawn(const Worked& w) {
                   {"Carrying cost at it", "$" + form(w.at_carrying)},
                   {"Ordering cost at it", "$" + form(w.at_ordering)},
                   {"Total cost at it", "$" + form(w.total)}}));
-  EXPECT_TRUE(has_words(root, "Q* = " + form(w.quantity)));
-  EXPECT_TRUE(has_words(root, "$" + form(w.total)));
+  EXPECT_TRUE(has_words(
+      root, "Q* = " + std::string(Words().short_number(w.quantity).view())));
+  EXPECT_TRUE(
+      has_words(root, std::string(Words().dollars(w.total, true).view())));
   for (const char* name : {"carrying", "ordering", "total"}) {
     EXPECT_TRUE(has_words(root, name)) << name;
   }
+  EXPECT_EQ(pictures::testing::misplaced_text(root), "");
   const auto curves = pictures::testing::all_named(root, "polyline");
   ASSERT_EQ(curves.size(), 3u);
+  // The carrying cost is a straight line, end to end; the others curves
+  // with a point every two pixels or so.
+  EXPECT_EQ(pictures::testing::points_of(*curves[0]).size(), 2u);
   const auto dots = pictures::testing::all_named(root, "circle");
   ASSERT_EQ(dots.size(), 2u);
   // The marked total first, then where the two costs meet.
@@ -86,11 +95,21 @@ void expect_drawn(const Worked& w) {
   const long y = pictures::testing::integer_attribute(*dots[0], "cy").value();
   for (const Element* curve : curves) {
     const auto points = pictures::testing::points_of(*curve);
-    ASSERT_GT(points.size(), 10u);
+    if (curve != curves[0]) {
+      ASSERT_GT(points.size(), 100u);
+      // No waves: the costs bend one way only (up, which is down in the
+      // picture), to the tenth of a pixel that the points are written in.
+      for (size_t i = 1; i + 1 < points.size(); ++i) {
+        EXPECT_LE(
+            points[i + 1].second - 2 * points[i].second + points[i - 1].second,
+            0.21)
+            << i;
+      }
+    }
     for (const auto& [px, py] : points) {
-      EXPECT_GE(px, 76);
-      EXPECT_LE(px, 396);
-      EXPECT_GE(py, 49);
+      EXPECT_GE(px, 112);
+      EXPECT_LE(px, 344);
+      EXPECT_GE(py, 49.5);
       EXPECT_LE(py, 252);
     }
     if (curve->attributes.count("stroke-dasharray") != 0) continue;
@@ -102,6 +121,167 @@ void expect_drawn(const Worked& w) {
   EXPECT_NEAR(static_cast<double>(
                   pictures::testing::integer_attribute(*dots[1], "cy").value()),
               static_cast<double>(252 + y) / 2.0, 1.0);
+}
+
+// A problem as the dialogue works it, on the rate path where a rate is
+// given, with a reorder point where weeks are.
+CostProblem as_dialogue(Real demand, Real order_cost, Real carrying,
+                        const Real* rate = nullptr,
+                        const Real* reorder = nullptr) {
+  CostProblem p{};
+  p.annual_demand = demand;
+  p.order_cost = order_cost;
+  p.unit_carrying_cost = carrying;
+  if (rate != nullptr) {
+    p.rate_path = true;
+    p.carrying_rate = rate[0];
+    p.unit_price = rate[1];
+    p.extra_unit_cost = rate[2];
+    p.unit_carrying_cost = carrying_cost_per_unit(rate[0], rate[1], rate[2]);
+  }
+  const Real q =
+      economic_order_quantity(demand, order_cost, p.unit_carrying_cost);
+  p.shown_quantity = whole_number(q);
+  p.shown_total = whole_number(
+      total_inventory_cost(p.unit_carrying_cost, q, order_cost, demand));
+  p.shown_orders = whole_number(orders_in_year(demand, q));
+  if (reorder != nullptr) {
+    p.reorder_asked = true;
+    p.weeks_open = reorder[0];
+    p.lead_time = reorder[1];
+    p.safety_stock = reorder[2];
+    p.shown_reorder_point =
+        whole_number(reorder_level(reorder[1], demand, reorder[0], reorder[2]));
+  }
+  return p;
+}
+
+std::string figures(double value) {
+  return std::string(Words().decimal(value).view());
+}
+
+// Each step of the working ends in what this tutor's arithmetic gives (in
+// seven figures), then, for a result on the screen, in the screen's number.
+void expect_working(const CostProblem& p) {
+  SCOPED_TRACE(std::to_string(p.annual_demand) + " " +
+               std::to_string(p.order_cost) + " " +
+               std::to_string(p.unit_carrying_cost));
+  const Element root = read(std::string(cost_picture(p)));
+  const std::vector<std::string> steps = pictures::testing::working_of(root);
+  const Real h = p.unit_carrying_cost;
+  const Real q = economic_order_quantity(p.annual_demand, p.order_cost, h);
+  std::vector<std::pair<std::string, std::string>> want = {
+      {figures(h) + (p.rate_path ? "" : ", as entered"), ""},
+      {figures(q), form(p.shown_quantity) + " units"},
+      {figures(total_inventory_cost(h, q, p.order_cost, p.annual_demand)),
+       (std::isfinite(p.shown_total) ? "$" : "") + form(p.shown_total)},
+      {figures(orders_in_year(p.annual_demand, q)), form(p.shown_orders)},
+  };
+  if (p.reorder_asked) {
+    want.push_back(
+        {figures(reorder_level(1, p.annual_demand, p.weeks_open, 0)) + " units",
+         ""});
+    want.push_back(
+        {figures(reorder_level(p.lead_time, p.annual_demand, p.weeks_open, 0)) +
+             " units",
+         ""});
+    want.push_back({figures(reorder_level(p.lead_time, p.annual_demand,
+                                          p.weeks_open, p.safety_stock)),
+                    form(p.shown_reorder_point) + " units"});
+  }
+  ASSERT_EQ(steps.size(), want.size());
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(steps[i]);
+    std::string result = steps[i].substr(steps[i].rfind(" = ") + 3);
+    std::string shown;
+    if (const size_t at = result.find(", shown as "); at != result.npos) {
+      shown = result.substr(at + 11);
+      result.resize(at);
+    }
+    EXPECT_EQ(result, want[i].first);
+    EXPECT_EQ(shown, want[i].second);
+  }
+  // The numbers put in are the problem's own.
+  if (p.rate_path) {
+    EXPECT_NE(steps[0].find("(" + figures(p.carrying_rate) + " \u00d7 " +
+                            figures(p.unit_price) + ") + " +
+                            figures(p.extra_unit_cost)),
+              std::string::npos);
+  }
+  EXPECT_NE(steps[1].find("(2 \u00d7 " + figures(p.annual_demand) + " \u00d7 " +
+                          figures(p.order_cost) + ") \u00f7 " + figures(h)),
+            std::string::npos);
+}
+
+TEST(CostPicture, TheWorkingOfTheTextbookProblemsEndsAtTheScreen) {
+  const Real rate[] = {0.25f, 6, 0.5f};
+  const Real reorder[] = {52, 2, 0};
+  // 400, 25 and 2: 100 units, $200, 4 orders; 2 weeks of 400 a year over
+  // 52 weeks: 15.38, shown as 15.
+  for (const CostProblem& p :
+       {as_dialogue(400, 25, 2), as_dialogue(400, 25, 0, rate, reorder),
+        as_dialogue(25, 1, 10), as_dialogue(2400, 100, 3)}) {
+    expect_working(p);
+  }
+  const std::vector<std::string> steps = pictures::testing::working_of(
+      read(std::string(cost_picture(as_dialogue(400, 25, 0, rate, reorder)))));
+  ASSERT_EQ(steps.size(), 7u);
+  EXPECT_EQ(steps[0],
+            "Carrying cost per unit: H = (rate \u00d7 price) + extra = "
+            "(0.25 \u00d7 6) + 0.5 = 2");
+  EXPECT_EQ(steps[1],
+            "Economic order quantity: Q* = \u221a((2 \u00d7 D \u00d7 S) "
+            "\u00f7 H) = \u221a((2 \u00d7 400 \u00d7 25) \u00f7 2) = "
+            "\u221a10000 = 100, shown as 100 units");
+  EXPECT_EQ(steps[2],
+            "Total cost at Q*: (H \u00d7 Q*) \u00f7 2 + (S \u00d7 D) "
+            "\u00f7 Q* = (2 \u00d7 100) \u00f7 2 + (25 \u00d7 400) "
+            "\u00f7 100 = 100 + 100 = 200, shown as $200");
+  EXPECT_EQ(steps[3],
+            "Orders per year: D \u00f7 Q* = 400 \u00f7 100 = 4, "
+            "shown as 4");
+  EXPECT_EQ(steps[4],
+            "Weekly demand: D \u00f7 weeks open = 400 \u00f7 52 = "
+            "7.692307 units");
+  EXPECT_EQ(steps[6],
+            "Reorder point: lead-time demand + safety stock = 15.38461 + 0 "
+            "= 15.38461, shown as 15 units");
+  // The unrounded quantity carries the rest: 2.236 units, 11.18 orders.
+  const std::vector<std::string> rounding = pictures::testing::working_of(
+      read(std::string(cost_picture(as_dialogue(25, 1, 10)))));
+  EXPECT_EQ(rounding[3],
+            "Orders per year: D \u00f7 Q* = 25 \u00f7 "
+            "2.236068 = 11.18034, shown as 11");
+}
+
+TEST(CostPicture, TheWorkingOfRandomProblemsEndsAtTheScreen) {
+  std::mt19937 random(34);
+  std::uniform_real_distribution<float> exponent(-3, 8);
+  std::uniform_real_distribution<float> fraction(0, 0.99f);
+  for (int i = 0; i < 200; ++i) {
+    const auto draw = [&] { return std::pow(10.0f, exponent(random)); };
+    const Real rate[] = {fraction(random), draw(), draw() / 10};
+    const Real reorder[] = {std::floor(fraction(random) * 52) + 1,
+                            fraction(random) * 10, std::floor(draw())};
+    expect_working(as_dialogue(draw(), draw(), draw(),
+                               i % 2 == 0 ? rate : nullptr,
+                               i % 3 == 0 ? reorder : nullptr));
+  }
+}
+
+TEST(CostPicture, LabelsFitAtAnyValue) {
+  constexpr Real kMax = std::numeric_limits<Real>::max();
+  const Real values[] = {0, 1e-30f, 1, 3, 1e15f, 1e30f, kMax};
+  for (const Real d : values) {
+    for (const Real s : values) {
+      for (const Real h : values) {
+        SCOPED_TRACE(std::to_string(d) + " " + std::to_string(s) + " " +
+                     std::to_string(h));
+        const Element root = read(picture_of(work(d, s, h)));
+        EXPECT_EQ(pictures::testing::misplaced_text(root), "");
+      }
+    }
+  }
 }
 
 TEST(CostPicture, MarksTheTextbookProblemsAsTheScreenShowsThem) {

@@ -32,6 +32,8 @@ Real lead_time = 0;
 Real safety_stock = 0;
 Real reorder_point = 0;
 
+bool rate_path = false;  // this problem's carrying cost from a rate
+
 Real scratch = 0;  // what a pause reads; nothing looks at it
 
 void show_explanatory_pages() {
@@ -117,6 +119,26 @@ void calculate_reorder_point() {
   pause_for_enter(scratch);
 }
 
+// The picture of the problem just worked, with its working.
+void show_problem_picture(bool reorder_asked) {
+  const CostProblem problem{.annual_demand = annual_demand,
+                            .order_cost = order_cost,
+                            .rate_path = rate_path,
+                            .carrying_rate = carrying_rate,
+                            .unit_price = unit_price,
+                            .extra_unit_cost = extra_unit_cost,
+                            .unit_carrying_cost = unit_carrying_cost,
+                            .shown_quantity = order_quantity,
+                            .shown_total = total_cost,
+                            .shown_orders = orders_per_year,
+                            .reorder_asked = reorder_asked,
+                            .weeks_open = weeks_open,
+                            .lead_time = lead_time,
+                            .safety_stock = safety_stock,
+                            .shown_reorder_point = reorder_point};
+  show_picture(cost_picture(problem));
+}
+
 }  // namespace
 
 void dialogue() {
@@ -149,7 +171,8 @@ void dialogue() {
     read_reply("", answer);
 
     // "C", "c" and every answer but "K" and "k" take the rate path.
-    if (answer != "K" && answer != "k") {
+    rate_path = answer != "K" && answer != "k";
+    if (rate_path) {
       write_line("");
       write_line(
           "Please enter the annual inventory carrying cost rate.  Typically,");
@@ -203,16 +226,17 @@ void dialogue() {
     write_text("You will have ");
     write_number(orders_per_year);
     write_line("orders per year.");
-    // Beside the screen, never on it: only where someone shows pictures.
-    if (pictures_wanted()) {
-      show_picture(cost_picture(annual_demand, order_cost, unit_carrying_cost,
-                                order_quantity, total_cost));
-    }
+    // Beside the screen, never on it: only where someone shows pictures;
+    // drawn again with the reorder point's working once it is worked out.
+    if (pictures_wanted()) show_problem_picture(false);
     write_line("");
     write_line("Do you wish to calculate the reorder point?");
     write_text("Please enter Y for yes or N for no.");
     read_reply("", answer);
-    if (answer != "N" && answer != "n") calculate_reorder_point();
+    if (answer != "N" && answer != "n") {
+      calculate_reorder_point();
+      if (pictures_wanted()) show_problem_picture(true);
+    }
 
     clear_screen();
     write_empty_lines(3);

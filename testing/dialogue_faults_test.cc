@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -137,6 +138,30 @@ TEST_P(DialogueFaults, PicturesBesideTheScreenLeaveItAsItIs) {
       if (event.rfind("picture after ", 0) != 0) continue;
       // Each after some output, and never two without output between.
       EXPECT_NE(event, "picture after 0");
+      // Each result of its working that the screen shows ("..., shown as
+      // $200") stands on the screen as it was then, as a number.
+      if (pictures < shown.pictures.size()) {
+        const std::string screen =
+            shown.out.substr(0, std::stoul(event.substr(14)));
+        std::string error;
+        const auto root =
+            pictures::testing::read_xml(shown.pictures[pictures], error);
+        for (const std::string& step :
+             root ? pictures::testing::working_of(*root)
+                  : std::vector<std::string>{}) {
+          const size_t at = step.find(", shown as ");
+          if (at == step.npos) continue;
+          std::string number = step.substr(at + 11);
+          number = number.substr(number[0] == '$' ? 1 : 0,
+                                 number.find(" units") - (number[0] == '$'));
+          size_t found = screen.find(number + " ");
+          while (found != screen.npos && found > 0 &&
+                 std::isdigit(static_cast<unsigned char>(screen[found - 1]))) {
+            found = screen.find(number + " ", found + 1);
+          }
+          EXPECT_NE(found, screen.npos) << step;
+        }
+      }
       ++pictures;
     }
     EXPECT_EQ(pictures, shown.pictures.size());

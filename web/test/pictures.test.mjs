@@ -6,11 +6,12 @@
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/pictures.test.mjs
 import assert from "node:assert/strict";
-import { join } from "node:path";
+import { readFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 import { test } from "node:test";
 import { pathToFileURL } from "node:url";
 import {
-  browserAndServer, open, pageFolder, serve, typeLine, waitForScreen, expectedScreens,
+  browserAndServer, open, pageFolder, screen, serve, typeLine, waitForLine, waitForScreen, expectedScreens,
 } from "./browser.mjs";
 
 const screens = expectedScreens();
@@ -53,7 +54,12 @@ const kUsage = [
   ["Cost of making at it", "$1500"],
   ["Cost of buying at it", "$1500"],
 ];
-const kNone = [["Break-even usage", "none (making never pays)"]];
+// 10, 5 and 15: a break-even of exactly 1, which the tutor's rule counts
+// as no level of usage.
+const kNone = [
+  ["Break-even usage", "1 units"],
+  ["Verdict", "no level of usage where making is economical"],
+];
 
 async function walkBuildbuy(page, { beside }) {
   const steps = screens.buildbuy;
@@ -126,5 +132,236 @@ test("the pictures show where the site's policy allows no WebAssembly (the progr
     await page.close();
   } finally {
     site.close();
+  }
+});
+
+// The steps of the working under the picture, as the page shows them.
+const working = (page) => page.evaluate(() =>
+  [...document.querySelectorAll("#picture ol.working li")].map((item) => item.textContent));
+
+test("the working stands under the picture as text, from the data to the screen's results, the reorder point added once worked", async () => {
+  const page = await open(shared.browser, `${shared.server.url}?run=qstar`);
+  const steps = screens.qstar;
+  // The rate path, 0.25 of 6 and 0.5, at step 11; the reorder point (52
+  // weeks, 2 weeks' lead, no safety stock) until step 16.
+  for (let i = 0; i <= 17; ++i) {
+    await waitForScreen(page, steps[i].screen, steps[i].cursor);
+    if (i === 11) {
+      await waitForPicture(page, [
+        ["Economic order quantity", "100 units"], ["Carrying cost at it", "$100"],
+        ["Ordering cost at it", "$100"], ["Total cost at it", "$200"],
+      ]);
+      assert.deepEqual(await working(page), [
+        "Carrying cost per unit: H = (rate \u00d7 price) + extra = (0.25 \u00d7 6) + 0.5 = 2",
+        "Economic order quantity: Q* = \u221a((2 \u00d7 D \u00d7 S) \u00f7 H) = " +
+          "\u221a((2 \u00d7 400 \u00d7 25) \u00f7 2) = \u221a10000 = 100, shown as 100 units",
+        "Total cost at Q*: (H \u00d7 Q*) \u00f7 2 + (S \u00d7 D) \u00f7 Q* = (2 \u00d7 100) \u00f7 2 + " +
+          "(25 \u00d7 400) \u00f7 100 = 100 + 100 = 200, shown as $200",
+        "Orders per year: D \u00f7 Q* = 400 \u00f7 100 = 4, shown as 4",
+      ]);
+      // What the screen says, where it says it.
+      const lines = (await screen(page)).lines.join("\n");
+      assert.match(lines, /The Economic Order Quantity is {2}100 {2}units\./);
+      assert.match(lines, /The total inventory cost is \$ 200 \./);
+    }
+    if (i === 17) {
+      const shown = await working(page);
+      assert.equal(shown.length, 7, shown.join("\n"));
+      assert.equal(shown[6], "Reorder point: lead-time demand + safety stock = 15.38461 + 0 = 15.38461, shown as 15 units");
+      // Drawn again for the same problem, it is not announced again.
+      assert.doesNotMatch(await page.evaluate(() => document.getElementById("spoken").textContent),
+                          /A picture of this problem was added/);
+    }
+    await typeLine(page, steps[i].answer);
+  }
+  // Read as text: a list, named by the words before it.
+  const list = await page.evaluate(() => {
+    const ol = document.querySelector("#picture ol.working");
+    return { before: ol.previousElementSibling.textContent, visible: ol.getBoundingClientRect().height > 0 };
+  });
+  assert.deepEqual(list, { before: "The working, step by step:", visible: true });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// Types `answers`, each once the program waits for it (its cursor stands
+// at the end of what it wrote).
+async function answer(page, answers) {
+  for (const text of answers) {
+    await page.waitForFunction(() => document.activeElement?.id === "input");
+    await typeLine(page, text);
+  }
+}
+
+// The what-if as the page shows it.
+const whatIf = (page) => page.evaluate(() => {
+  const set = document.querySelector("#picture fieldset.what-if");
+  if (set === null) return null;
+  const [slider, field] = set.querySelectorAll("input");
+  const marks = document.querySelector("#picture svg .what-if-mark");
+  return {
+    legend: set.querySelector("legend").textContent,
+    slider: { value: slider.value, label: [...slider.labels].map((label) => label.textContent).join() },
+    field: { value: field.value, label: field.getAttribute("aria-label"), labels: field.labels.length },
+    said: set.querySelector("output").textContent,
+    dots: marks ? marks.querySelectorAll("circle").length : 0,
+    upright: marks ? marks.querySelectorAll("line").length : 0,
+  };
+});
+
+// The session as the page keeps it, and the terminal's screen.
+const session = async (page) => ({
+  saved: await page.evaluate(() => window.tutorsTranscript()),
+  screen: await screen(page),
+});
+
+// Puts `value` in the what-if's number field from the keyboard.
+async function typeValue(page, value) {
+  await page.focus("#picture fieldset.what-if input[type=number]");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("a");
+  await page.keyboard.up("Control");
+  await page.keyboard.type(value);
+}
+
+test("qstar's what-if: an order quantity from the slider or typed, from Q*, marked on the curves with its cost and how much more, on a phone in text 12 px or larger; the session untouched", async () => {
+  const page = await open(shared.browser, `${shared.server.url}?run=qstar`, { viewport: { width: 390, height: 844 } });
+  await answer(page, ["", "", "", "2400", "100", "K", "3"]);
+  await page.waitForFunction(() => document.querySelector("#picture fieldset.what-if") !== null);
+  await waitForLine(page, (line) => line.includes("Do you wish to calculate the reorder point?"));
+  const start = await whatIf(page);
+  assert.equal(start.legend, "What if: another order quantity");
+  assert.deepEqual(start.slider, { value: "400", label: "Order quantity (units)" });
+  assert.deepEqual(start.field, { value: "400", label: "Order quantity (units), exactly", labels: 1 });
+  assert.equal(start.said, "At 400 units an order, the total cost is $1,200 a year: $0 or 0.0% more than at Q* ($1,200).");
+  assert.equal(start.dots, 3);
+  assert.equal(start.upright, 1);
+  // The picture's words, at the size they are drawn.
+  const smallest = await page.evaluate(() => {
+    const svg = document.querySelector("#picture svg");
+    const scale = svg.getScreenCTM().a;
+    return Math.min(...[...svg.querySelectorAll("text")].map((text) =>
+      parseFloat(getComputedStyle(text).fontSize) * scale));
+  });
+  assert.ok(smallest >= 12, `the picture's smallest words stand ${smallest} px high`);
+  const before = await session(page);
+  // Typed: 500 units, as the lesson has it.
+  await typeValue(page, "500");
+  let now = await whatIf(page);
+  assert.equal(now.said, "At 500 units an order, the total cost is $1,230 a year: $30 or 2.5% more than at Q* ($1,200).");
+  assert.equal(now.slider.value, "500");
+  // Slid, with the keyboard: a step of 10 up.
+  await page.focus("#picture fieldset.what-if input[type=range]");
+  await page.keyboard.press("ArrowRight");
+  now = await whatIf(page);
+  assert.equal(now.field.value, "510");
+  assert.match(now.said, /^At 510 units an order, the total cost is \$1,236 a year: \$36 or 3\.0% more/);
+  // Nothing of it reached the terminal or the session, which goes on.
+  assert.deepEqual(await session(page), before);
+  await page.focus("#input");
+  await typeLine(page, "N");
+  await waitForLine(page, (line) => line.includes("Would you like to work another inventory analysis problem?"));
+  assert.ok(!(await page.evaluate(() => window.tutorsTranscript())).includes("500"));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("buildbuy's what-if: an annual usage, the cost of making and of buying there, and which is cheaper", async () => {
+  const page = await open(shared.browser, `${shared.server.url}?run=buildbuy`, { viewport: { width: 1440, height: 900 } });
+  await answer(page, ["", "1000", "5", "15", "N"]);
+  await page.waitForFunction(() => document.querySelector("#picture fieldset.what-if") !== null);
+  const start = await whatIf(page);
+  assert.equal(start.legend, "What if: another annual usage");
+  assert.deepEqual(start.slider, { value: "100", label: "Annual usage (units)" });
+  assert.equal(start.said, "At 100 units a year, making costs $1,500 and buying $1,500: they cost the same.");
+  assert.equal(start.dots, 2);
+  const before = await session(page);
+  for (const [value, said] of [
+    ["150", "At 150 units a year, making costs $1,750 and buying $2,250: making is cheaper."],
+    ["50", "At 50 units a year, making costs $1,250 and buying $750: buying is cheaper."],
+    ["0", "At 0 units a year, making costs $1,000 and buying $0: buying is cheaper."],
+  ]) {
+    await typeValue(page, value);
+    assert.equal((await whatIf(page)).said, said);
+  }
+  assert.deepEqual(await session(page), before);
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+test("the what-if works as the tutors' own arithmetic does, to the bit, on 2000 random cases of each", async () => {
+  const cases = JSON.parse(readFileSync(join(dirname(process.env.TUTORS_SCREENS), "what_if_cases.json"), "utf8"));
+  const page = await open(shared.browser, shared.server.url);
+  await page.waitForFunction(() => globalThis.tutorsPictures !== undefined);
+  const wrong = await page.evaluate((all) => {
+    const view = new DataView(new ArrayBuffer(4));
+    const real = (bits) => {
+      view.setInt32(0, bits);
+      return view.getFloat32(0);
+    };
+    const same = (a, b) => Object.is(a, b) || (Number.isNaN(a) && Number.isNaN(b));
+    const { total, making, buying, whole } = globalThis.tutorsPictures.arithmetic;
+    const out = [];
+    const check = (name, rows, work) => {
+      for (const row of rows) {
+        const values = row.map(real);
+        const want = values.pop();
+        const got = work(...values);
+        if (!same(got, want)) out.push(`${name}(${values.join(", ")}) = ${got}, not ${want}`);
+      }
+    };
+    check("total", all.total, total);
+    check("making", all.making, making);
+    check("buying", all.buying, buying);
+    check("whole", all.whole, whole);
+    return out;
+  }, cases);
+  assert.equal(cases.total.length, 2000);
+  assert.deepEqual(wrong, []);
+  await page.close();
+});
+
+test("at values of every size, each of the picture's words stands inside it and over no other, as the browser lays them out", async () => {
+  const problems = [
+    ["qstar", ["", "", "", "1e30", "1e6", "K", "1e-3"]], // Q* of 4.5×10¹⁹, a 17-digit total
+    ["qstar", ["", "", "", "3.4e38", "3.4e38", "K", "1e-30"]], // nothing to draw
+    ["qstar", ["", "", "", "0.001", "0.001", "K", "1"]], // a Q* below a unit
+    ["buildbuy", ["", "1e15", "1", "2", "N"]], // a break-even of 10¹⁵
+    ["buildbuy", ["", "1e30", "1", "2", "N"]], // a 31-digit break-even
+    ["buildbuy", ["", "10", "5", "15", "N"]], // no level
+    ["buildbuy", ["", "-3e38", "1", "3e38", "N"]], // 39-digit costs
+  ];
+  for (const [tutor, answers] of problems) {
+    const page = await open(shared.browser, `${shared.server.url}?run=${tutor}`, { viewport: { width: 390, height: 844 } });
+    await answer(page, answers);
+    await page.waitForFunction(() => document.querySelector("#picture svg") !== null);
+    const wrong = await page.evaluate(() => {
+      const svg = document.querySelector("#picture svg");
+      const [, , width, height] = svg.getAttribute("viewBox").split(" ").map(Number);
+      const boxes = [...svg.querySelectorAll("text")].map((text) => {
+        // In the picture's own units, turned with the group it stands in.
+        const box = text.getBBox();
+        const turned = text.parentElement.getAttribute("transform") === "rotate(-90)";
+        const [left, top, right, bottom] = turned
+          ? [box.y, -(box.x + box.width), box.y + box.height, -box.x]
+          : [box.x, box.y, box.x + box.width, box.y + box.height];
+        return { words: text.textContent, left, top, right, bottom };
+      });
+      const out = [];
+      const slack = 1; // a line's box holds its leading too
+      boxes.forEach((a, i) => {
+        if (a.left < -slack || a.top < -slack || a.right > width + slack || a.bottom > height + slack) {
+          out.push(`"${a.words}" leaves the picture`);
+        }
+        for (const b of boxes.slice(i + 1)) {
+          if (a.left < b.right - slack && b.left < a.right - slack && a.top < b.bottom - slack && b.top < a.bottom - slack) {
+            out.push(`"${a.words}" stands over "${b.words}"`);
+          }
+        }
+      });
+      return out;
+    });
+    assert.deepEqual(wrong, [], `${tutor} ${answers.join(" ")}`);
+    await page.close();
   }
 });

@@ -80,8 +80,9 @@ async function canPrint(page) {
 }
 
 // Two sheets for the suite's two tutors; a tutor added to the list may add
-// a sheet of its own problem, no more.
-const kMostSheets = Math.max(2, screens.tutors.length);
+// a sheet of its own problem, no more; and one for the problems' pictures
+// with their working, after the session.
+const kMostSheets = Math.max(2, screens.tutors.length) + 1;
 
 test(`the page prints the whole session as saved, compactly: a short problem of each tutor on ${kMostSheets} sheets or fewer`, async (t) => {
   const page = await open(shared.browser, shared.server.url);
@@ -113,6 +114,27 @@ test(`the page prints the whole session as saved, compactly: a short problem of 
   const shown = saved.split("\n").filter((line) => line.trim() !== "");
   assert.deepEqual(printed.split("\n").filter((line) => line.trim() !== "").slice(0, shown.length), shown);
   assert.ok(!/\n\n\n/.test(printed), "runs of blank lines are printed as one");
+  // After it, each problem's picture with its working, black on white.
+  const pictures = await page.evaluate(() => {
+    const section = document.getElementById("printed-pictures");
+    if (section === null || getComputedStyle(section).display === "none") return null;
+    const colours = new Set();
+    for (const line of section.querySelectorAll("svg polyline, svg line")) colours.add(getComputedStyle(line).stroke);
+    for (const text of section.querySelectorAll("svg text")) colours.add(getComputedStyle(text).fill);
+    return {
+      names: [...section.querySelectorAll("svg title")].map((title) => title.textContent),
+      steps: section.querySelectorAll("ol li").length,
+      colours: [...colours],
+      background: getComputedStyle(section).backgroundColor,
+    };
+  });
+  if (browserName === "chromium") {
+    assert.ok(pictures !== null, "no pictures printed");
+    assert.deepEqual(pictures.names, ["Yearly inventory costs by order quantity", "Cost of making and of buying by usage"]);
+    assert.ok(pictures.steps >= 8, JSON.stringify(pictures));
+    assert.deepEqual(pictures.colours, ["rgb(0, 0, 0)"]);
+    assert.equal(pictures.background, "rgb(255, 255, 255)");
+  }
   await page.close();
 });
 
