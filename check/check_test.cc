@@ -221,6 +221,18 @@ struct Edit {
   std::string shown;             // what the programs show there
 };
 
+// The forms an edited pipe session is tried in: as it is, saved by the
+// page, and recorded by script(1).
+struct Maker {
+  const char* name;
+  std::string (*make)(const std::string&);
+};
+const Maker kMakers[] = {
+    {"pipe", [](const std::string& pipe) { return pipe; }},
+    {"page", &page_form},
+    {"script", &script_xterm},
+};
+
 TEST(CheckForms, AnEditIsFoundAtItsLineInEveryForm) {
   const std::string demand = "Please enter the annual demand for the item:";
   const std::string quantity = "The Economic Order Quantity is  100  units.";
@@ -236,17 +248,8 @@ TEST(CheckForms, AnEditIsFoundAtItsLineInEveryForm) {
        "     NOTE:  Do not use a dollar sign or a comma.",
        "     NOTE:  Do not use", note},
   };
-  struct Maker {
-    const char* name;
-    std::string (*make)(const std::string&);
-  };
-  const Maker makers[] = {
-      {"pipe", [](const std::string& pipe) { return pipe; }},
-      {"page", &page_form},
-      {"script", &script_xterm},
-  };
   for (const Edit& edit : edits) {
-    for (const Maker& maker : makers) {
+    for (const Maker& maker : kMakers) {
       SCOPED_TRACE(std::string(edit.name) + " in " + maker.name);
       const std::string file =
           maker.make(replace_first(pipe_form(), edit.from, edit.to));
@@ -281,18 +284,9 @@ TEST(CheckForms, AnEditInTheFirstProblemListsEveryProblem) {
        "     NOTE:  DO NOT USE a dollar sign or comma!",
        "     NOTE:  Do not use a dollar sign or a comma.", true},
   };
-  struct Maker {
-    const char* name;
-    std::string (*make)(const std::string&);
-  };
-  const Maker makers[] = {
-      {"pipe", [](const std::string& pipe) { return pipe; }},
-      {"page", &page_form},
-      {"script", &script_xterm},
-  };
   const std::string key = write_file("key", answers_form());
   for (const FirstEdit& edit : edits) {
-    for (const Maker& maker : makers) {
+    for (const Maker& maker : kMakers) {
       SCOPED_TRACE(std::string(edit.name) + " in " + maker.name);
       const std::string file =
           maker.make(replace_first(pipe_form(), edit.from, edit.to));
