@@ -113,6 +113,10 @@ std::string own_file() {
 #endif
 constexpr std::string_view kSuiteMenus[] = {TUTORS_INSTALLED_MENU,
                                             "../lib/operations-tutors/menu"};
+// The second is tried only where it is another path, told at compile time
+// so that a hand-over compares nothing for it.
+constexpr size_t kSuiteMenusToTry =
+    kSuiteMenus[1] == kSuiteMenus[0] ? 1 : std::size(kSuiteMenus);
 
 // The suite's menu that started this program, where one did: the absolute
 // path run_beside() left in the mark.
@@ -263,8 +267,7 @@ Failure run_in_place(const char* program) {
     const std::string file = own_file();
     if (!file.empty()) {
       const std::string folder = file.substr(0, file.rfind('/') + 1);
-      for (size_t i = 0; i < std::size(kSuiteMenus); ++i) {
-        if (i > 0 && kSuiteMenus[i] == kSuiteMenus[0]) continue;
+      for (size_t i = 0; i < kSuiteMenusToTry; ++i) {
         candidate = folder;
         candidate += kSuiteMenus[i];
         if (auto failure = attempt(candidate)) return *failure;

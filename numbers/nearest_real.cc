@@ -1,8 +1,9 @@
 // Decimal text to the nearest Real without the C++ library's from_chars,
-// which some libraries (libc++ before version 20) lack for float. The
-// result is exact: the decimal value is compared with the Reals around it
-// in integer arithmetic, so every halfway case rounds to even as from_chars
-// rounds it, and no locale is consulted.
+// which some libraries (libc++ before version 20) lack for float, and which
+// a static build pays for at every start. The result is exact: the decimal
+// value is compared with the Reals around it in integer arithmetic, so
+// every halfway case rounds to even as from_chars rounds it, and no locale
+// is consulted.
 
 #include "numbers/nearest_real.h"
 

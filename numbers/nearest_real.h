@@ -1,6 +1,6 @@
-// Decimal text to the nearest Real by exact integer arithmetic, for C++
-// libraries without std::from_chars for float (libc++ before version 20),
-// and for values that from_chars reports out of range.
+// Decimal text to the nearest Real by exact integer arithmetic: the number
+// reader's own conversion, with every C++ library, for the numbers past its
+// quick path.
 #ifndef NUMBERS_NEAREST_REAL_H_
 #define NUMBERS_NEAREST_REAL_H_
 
@@ -11,10 +11,10 @@
 
 namespace numbers {
 
-// The conversion parse_number() makes where the C++ library has no
-// std::from_chars for float, and the same result: `text` rounded once to
-// the nearest `Real`, ties to even, in every locale; zero of its sign for a
-// value too small. Returns nothing for a value beyond the range of a `Real`.
+// The conversion parse_number() makes past its quick path, with the result
+// of std::from_chars for float: `text` rounded once to the nearest `Real`,
+// ties to even, in every locale; zero of its sign for a value too small.
+// Returns nothing for a value beyond the range of a `Real`.
 // REQUIRES: `text` follows parse_number()'s grammar and is not empty.
 std::optional<Real> nearest_real(std::string_view text);
 

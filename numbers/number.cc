@@ -1,48 +1,19 @@
 #include "numbers/number.h"
 
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <system_error>
-#include <version>
 
 #include "numbers/decimal.h"
 #include "numbers/nearest_real.h"
 
 namespace numbers {
-namespace {
-
-// The nearest Real to `text`, which follows the grammar.
-std::optional<Real> convert(std::string_view text) {
-#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
-  // from_chars rounds correctly and ignores the locale; it takes no "+".
-  const size_t start = text[0] == '+' ? 1 : 0;
-  Real value = 0;
-  const auto [end, error] =
-      std::from_chars(text.data() + start, text.data() + text.size(), value,
-                      std::chars_format::general);
-  if (error == std::errc::result_out_of_range) {
-    // Too large, or too small for a Real: which, and the value of a small
-    // one, are the library's own conversion's to tell.
-    return nearest_real(text);
-  }
-  // The grammar was checked, so from_chars takes all of it.
-  assert(error == std::errc{} && end == text.data() + text.size());
-  return value;
-#else
-  // A C++ library without from_chars for float (libc++ before 20).
-  return nearest_real(text);
-#endif
-}
-
-}  // namespace
 
 std::optional<Real> parse_number(std::string_view text) {
   if (text.empty()) return Real{0};
-  // The grammar is checked here rather than left to from_chars, which
-  // would also take "inf", "nan" and a number followed by anything.
+  // The grammar is checked here: both conversions below take only
+  // text that follows it.
   const std::optional<Decimal> decimal = scan_decimal(text);
   if (!decimal) return std::nullopt;
 
@@ -64,10 +35,11 @@ std::optional<Real> parse_number(std::string_view text) {
         power >= 0 ? whole * kPowers[power] : whole / kPowers[-power];
     return decimal->negative ? -value : value;
   }
-  if (decimal->beyond_every_real()) return std::nullopt;
-  if (decimal->below_every_real())
-    return decimal->negative ? -Real{0} : Real{0};
-  return convert(text);
+  // The C++ library's from_chars would give the same Real, but in a static
+  // build it brings the library's memory resources and error categories
+  // with it, whose set-up and tear-down every run would pay (about 750
+  // instructions of a session) for the few answers that come here.
+  return nearest_real(text);
 }
 
 namespace {

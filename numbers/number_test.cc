@@ -72,8 +72,8 @@ TEST(ParseNumber, AcceptsDecimalNumbers) {
   }
 }
 
-// The library's own conversion, used where from_chars is missing, is
-// checked wherever it is built, against the same table.
+// The project's own conversion, which parse_number makes past its quick
+// path, is checked on its own against the same table.
 TEST(NearestReal, AgreesWithTheTable) {
   for (const Accepted& c : kAccepted) {
     if (*c.text == '\0') continue;

@@ -2,8 +2,8 @@
 // must follow the reading rules and round-trip, every line it refuses must
 // break them or be beyond range, and every Real must have a well-formed
 // number form. Where the C++ library has from_chars for float, the
-// project's own conversion (for libraries without it) must give the same
-// Real for every line. The test suite replays the corpus through this same
+// project's own conversion (which the reader makes past its quick path)
+// must give the same Real for every line. The test suite replays the corpus through this same
 // function (FuzzReplay.NumberCorpus).
 
 #include <charconv>
@@ -61,9 +61,9 @@ void check_form(Real value) {
 }
 
 // Where the library has from_chars, it is the reference: parse_number
-// (`value`) and the project's own conversion, made for libraries without
-// it, must give the same Real for every line that follows the grammar, bit
-// for bit. Elsewhere there is nothing to compare with.
+// (`value`) and the project's own conversion, which it makes past its
+// quick path, must give the same Real for every line that follows the
+// grammar, bit for bit. Elsewhere there is nothing to compare with.
 void check_against_from_chars(const std::string& text,
                               const std::optional<Real>& value, bool grammar) {
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
