@@ -705,10 +705,19 @@ for (const how of ["Save", "Enter", "Skip", "Escape"]) {
       });
       assert.equal(await page.$eval("#naming", (naming) => naming.open), false);
       const all = await savedFiles(folder, 3);
-      const later = all.filter((file) => file.name !== saved.name).map((file) => file.name);
-      const base = later.find((name) => !/-\d{6}-2(-|\.)/.test(name));
-      assert.ok(base, later.join(", "));
-      assert.deepEqual(later.sort(), [base, base.replace(/(-\d{6})/, "$1-2")].sort());
+      // Each name: the second, a count after it from the second save in
+      // it on, then the name. The two later saves share their second, and
+      // the first may have been in it too: each second's counts run 1, 2...
+      const counts = {};
+      for (const { name } of all) {
+        const [, stamp, count] = name.match(/^tutors-session-(\d{4}-\d\d-\d\d-\d{6})(?:-(\d+))?(-Zo|\.txt)/);
+        (counts[stamp] ||= []).push(Number(count || 1));
+      }
+      for (const each of Object.values(counts)) {
+        assert.deepEqual(each.sort(), each.map((_, i) => i + 1), all.map((file) => file.name).join(", "));
+      }
+      const later = all.filter((file) => file.name !== saved.name).map((file) => file.name.slice(0, 32));
+      assert.equal(later[0], later[1], "the two saves in one second");
       for (const file of all.filter((each) => each.name !== saved.name)) {
         assert.equal(file.text.startsWith("Name: "), named);
         // The teacher's check: genuine, with the name where there is one.
