@@ -292,6 +292,14 @@ std::string report_text(const FileReport& report, bool with_key) {
     out += cut(file, kColumns - 1, true) + ":\n  " + cut(status, kColumns - 2) +
            "\n";
   }
+  if (!report.name.empty()) {
+    out += "  name: " + cut(caret_form(report.name), kColumns - 8) + "\n";
+  }
+  if (report.lines_before > 0) {
+    out +=
+        "  written before the session: " + std::to_string(report.lines_before) +
+        (report.lines_before == 1 ? " line\n" : " lines\n");
+  }
   if (report.status == FileReport::kDiffers) {
     out += "  the programs show there:\n";
     out += "    " + cut(caret_form(report.shown), kColumns - 4) + "\n";

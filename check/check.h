@@ -47,6 +47,12 @@ struct FileReport {
   size_t line = 0;     // kDiffers: the file's line of the first difference
   std::string shown;   // kDiffers: what the programs show there
   std::string reason;  // kUnreadable
+  // What the student wrote above the session's first screen (or at the top
+  // of an answers file): the name of a line "Name: NAME", as written, and
+  // how many other lines there were. A recording's shell lines are not
+  // counted.
+  std::string name;
+  size_t lines_before = 0;
   std::vector<Problem> problems;
   std::vector<size_t> key_worked;      // key problems matched, from 1
   std::vector<size_t> key_not_worked;  // and not matched

@@ -1666,3 +1666,101 @@ TEST(CheckProgram, CsvQuotesANameWithACommaAlone) {
 }
 
 }  // namespace
+
+// What a student wrote above the session's first screen: a name line
+// gives the name, any other line is counted, and the session is checked
+// as it stands, its lines numbered as the file's. A recording's shell
+// lines after its header are the shell's, not counted; a name it shows
+// (echo Name: ...) is the name. At the top of an answers file a name line
+// is no answer: the menu is given the lines after it.
+TEST(CheckForms, WhatAStudentWroteAboveTheSessionIsListed) {
+  const std::string shell = "\x1b[01;32mana@lab\x1b[00m:~$ ";
+  const auto after_header = [](std::string text, const std::string& lines) {
+    return text.insert(text.find('\n') + 1, lines);
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string student;  // the name listed
+    size_t lines_before;
+  };
+  const Case cases[] = {
+      {"page, named", "Name: Amara Okafor\n" + page_form(pipe_form()),
+       "Amara Okafor", 0},
+      {"page, two lines and a blank",
+       "Amara Okafor\nHomework 3\n\n" + page_form(pipe_form()), "", 2},
+      {"page exported, a mark and blanks",
+       "\xef\xbb\xbfname:  Zo\xc3\xab \xc3\x91\xc3\xba\xc3\xb1\x65z  \r\n" +
+           replace_all(pipe_form(), "\n", "\r\n"),
+       "Zo\xc3\xab \xc3\x91\xc3\xba\xc3\xb1\x65z", 0},
+      {"page, an empty name line", "Name:\n" + page_form(pipe_form()), "", 1},
+      {"recording, named above its header",
+       "Name: Amara Okafor\n" + script_xterm(pipe_form()), "Amara Okafor", 0},
+      {"recording, lines above its header and the shell's below",
+       "Homework 3\nName: Amara Okafor\n" +
+           after_header(script_xterm(pipe_form()),
+                        shell + "cd hw3\r\n" + shell + "tutors\r\n"),
+       "Amara Okafor", 1},
+      {"recording, the name echoed by the shell",
+       after_header(script_dumb(pipe_form()), shell +
+                                                  "echo Name: Amara Okafor\r\n"
+                                                  "Name: Amara Okafor\r\n" +
+                                                  shell + "tutors\r\n"),
+       "Amara Okafor", 0},
+      {"answers, named", "Name: Amara Okafor\n" + answers_form(),
+       "Amara Okafor", 0},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const FileReport report = check_one("written", each.text);
+    EXPECT_EQ(check::status_words(report), "genuine") << report.shown;
+    EXPECT_EQ(report.problems.size(), tutor_count());
+    EXPECT_EQ(report.name, each.student);
+    EXPECT_EQ(report.lines_before, each.lines_before);
+    const std::string text = check::report_text(report, false);
+    EXPECT_EQ(text.find("  name: " + each.student + "\n") != std::string::npos,
+              !each.student.empty())
+        << text;
+    EXPECT_EQ(text.find("  written before the session: ") != std::string::npos,
+              each.lines_before > 0)
+        << text;
+  }
+  // As the report lists them, controls in caret form.
+  FileReport listed;
+  listed.file = "hand-in.txt";
+  listed.name = "Amara\x1b[2J Okafor";
+  listed.lines_before = 1;
+  EXPECT_EQ(check::report_text(listed, false),
+            "hand-in.txt: genuine\n"
+            "  name: Amara^[[2J Okafor\n"
+            "  written before the session: 1 line\n"
+            "  no problem worked\n");
+  listed.lines_before = 3;
+  EXPECT_NE(check::report_text(listed, false)
+                .find("  written before the session: 3 lines\n"),
+            std::string::npos);
+}
+
+// A name line makes no forged screen genuine: the edit differs at its
+// line of the file, the name line counted; and a file of a name alone is
+// no session.
+TEST(CheckForms, AForgedScreenAfterANameLineDiffers) {
+  const std::string quantity = "The Economic Order Quantity is  100  units.";
+  const std::string forged = "The Economic Order Quantity is  150  units.";
+  for (const bool recording : {false, true}) {
+    SCOPED_TRACE(recording ? "recording" : "page");
+    const std::string pipe = replace_first(pipe_form(), quantity, forged);
+    const std::string file = "Name: Amara Okafor\n" +
+                             (recording ? script_xterm(pipe) : page_form(pipe));
+    const FileReport report = check_one("forged", file);
+    EXPECT_EQ(
+        check::status_words(report),
+        "differs at line " + std::to_string(line_of(file, "Quantity is  150")));
+    EXPECT_EQ(report.shown, quantity);
+    EXPECT_EQ(report.name, "Amara Okafor");
+  }
+  const FileReport alone = check_one("alone", "Name: Amara Okafor\n");
+  EXPECT_EQ(check::status_words(alone),
+            "unreadable: not a session of the tutors, nor an answers file");
+  EXPECT_EQ(alone.name, "");
+}

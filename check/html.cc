@@ -131,6 +131,14 @@ std::string html_file(const FileReport& report, bool with_key) {
   out += "<p class=\"status ";
   out += report.status == FileReport::kGenuine ? "genuine" : "other";
   out += "\">" + escaped(status_words(report)) + "</p>\n";
+  if (!report.name.empty()) {
+    out += "<p>Name: " + escaped(report.name) + "</p>\n";
+  }
+  if (report.lines_before > 0) {
+    out += "<p>Written before the session: " +
+           std::to_string(report.lines_before) +
+           (report.lines_before == 1 ? " line" : " lines") + "</p>\n";
+  }
   if (report.status == FileReport::kDiffers) {
     out += "<p>The programs show there: <code>" + escaped(report.shown) +
            "</code></p>\n";

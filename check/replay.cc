@@ -66,7 +66,29 @@ struct Look {
   bool terminal = false;    // escape sequences: a terminal's own output
   bool form_feeds = false;  // form feeds
   std::string first_line;   // its first line, a byte order mark dropped
+  std::string second_line;  // and its second
+  // A recording's header: the line it is on (a student may have written
+  // a few lines above it), or 0.
+  size_t header_line = 0;
 };
+
+// The most lines a student may write above a recording's header: a header
+// further down is a second recording appended.
+constexpr size_t kLinesAboveHeader = 64;
+
+// Whether `line` is a name line a student wrote ("Name: Amara Okafor"),
+// and the name it gives, trimmed; "Name" in any case.
+std::optional<std::string_view> name_line(std::string_view line) {
+  line = trim(line);
+  constexpr std::string_view kName = "name:";
+  if (line.size() < kName.size()) return std::nullopt;
+  for (size_t i = 0; i < kName.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != kName[i]) {
+      return std::nullopt;
+    }
+  }
+  return trim(line.substr(kName.size()));
+}
 
 // Reads the whole input once in pieces, so memory stays that of a piece:
 // whether it can be read, is text (UTF-8, no NUL) and has no line longer
@@ -105,8 +127,9 @@ Look look_at(Input& input) {
     }
     for (size_t i = 0; i < count && look.reason.empty(); ++i) {
       const auto c = static_cast<unsigned char>(piece[i]);
-      if (first && line == 1 && look.first_line.size() < 256) {
-        if (c != '\n') look.first_line += static_cast<char>(c);
+      if (first && line <= 2 && c != '\n') {
+        std::string& kept = line == 1 ? look.first_line : look.second_line;
+        if (kept.size() < 256) kept += static_cast<char>(c);
       }
       if (c == 0) {
         look.reason = "a binary file, not text (a NUL byte on line " +
@@ -145,16 +168,19 @@ Look look_at(Input& input) {
       if (c == '\f') look.form_feeds = true;
       if (header_matched == line_length && header_matched < kHeader.size() &&
           c == static_cast<unsigned char>(kHeader[header_matched])) {
-        if (++header_matched == kHeader.size() && line > 1 &&
-            second_header == 0) {
-          second_header = line;
+        if (++header_matched == kHeader.size()) {
+          if (look.header_line == 0) {
+            look.header_line = line;
+          } else if (second_header == 0) {
+            second_header = line;
+          }
         }
       }
       if (c == '\n') {
         ++line;
         line_length = 0;
         header_matched = 0;
-        first = false;
+        first = line <= 2;
       } else if (++line_length > kMaxFileLine) {
         look.reason = "line " + std::to_string(line) + " is longer than " +
                       std::to_string(kMaxFileLine) + " bytes";
@@ -169,7 +195,11 @@ Look look_at(Input& input) {
     look.reason = "not UTF-8 text (line " + std::to_string(line) + ")";
   }
   if (look.first_line.starts_with("\xef\xbb\xbf")) look.first_line.erase(0, 3);
-  look.script = look.first_line.starts_with(kHeader);
+  if (look.second_line.ends_with('\r')) look.second_line.pop_back();
+  look.script = look.header_line != 0 && look.header_line <= kLinesAboveHeader;
+  if (!look.script && look.header_line != 0 && second_header == 0) {
+    second_header = look.header_line;
+  }
   if (look.reason.empty() && second_header != 0) {
     look.reason = "a second recording begins on line " +
                   std::to_string(second_header) + ": check each on its own";
@@ -180,11 +210,13 @@ Look look_at(Input& input) {
 // The file's screen lines, read as they are needed.
 class Source {
  public:
-  // Reads `file` (not its own) from where it stands.
-  void open(std::FILE* file, bool script) {
+  // Reads `file` (not its own) from where it stands; a recording's header
+  // is on line `header_line`.
+  void open(std::FILE* file, bool script, size_t header_line = 1) {
     file_ = file;
     lines_ = ScreenLines(script);
     script_ = script;
+    header_line_ = header_line;
     ended_ = false;
     first_ = true;
     last_line_ = 0;
@@ -230,7 +262,7 @@ class Source {
     if (script_) {
       auto& items = lines_.items();
       for (size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].clear && items[i].line == 1 &&
+        if (!items[i].clear && items[i].line == header_line_ &&
             items[i].text.starts_with("Script started on ")) {
           items.erase(items.begin() + static_cast<long>(i));
           --i;
@@ -248,6 +280,7 @@ class Source {
   std::FILE* file_ = nullptr;
   ScreenLines lines_;
   bool script_ = false;
+  size_t header_line_ = 1;
   bool ended_ = false;
   bool first_ = true;
   size_t last_line_ = 0;
@@ -999,9 +1032,19 @@ bool begin_job() {
   }
   state.script = look.script;
   // A key is read as any file is: an answers file or a session's screens.
-  const bool answers =
-      !look.terminal && !look.form_feeds && menu_answer(look.first_line);
+  // A name line at the top of an answers file is the student's, not an
+  // answer: it is listed, and the menu is given the lines after it.
+  const std::optional<std::string_view> named = name_line(look.first_line);
+  const bool answers = !look.terminal && !look.form_feeds &&
+                       (menu_answer(look.first_line) ||
+                        (named && menu_answer(look.second_line)));
   if (answers) {
+    if (!menu_answer(look.first_line)) {
+      state.report.name = *named;
+      for (int c = std::fgetc(file); c != EOF && c != '\n';) {
+        c = std::fgetc(file);
+      }
+    }
     state.job.mode = Mode::kAnswers;
     state.answers = file;
     state.in_chain = true;
@@ -1009,11 +1052,12 @@ bool begin_job() {
     return true;
   }
   state.job.mode = Mode::kScreens;
-  state.source.open(file, look.script);
-  // The program whose first line the file shows first; in a recording, the
-  // shell's lines before it are passed over, however many.
-  const size_t reach = look.script ? SIZE_MAX : 1;
-  for (size_t seen = 0; seen < reach; ++seen) {
+  state.source.open(file, look.script, look.header_line);
+  // The program whose first line the file shows first. The lines before it
+  // are passed over, however many: in a recording, the shell's after its
+  // header; above the header, or above a page's session, what the student
+  // wrote, which is listed (a name line as the name).
+  for (;;) {
     while (state.source.peek() != nullptr &&
            (state.source.peek()->clear ||
             trim(state.source.peek()->text).empty())) {
@@ -1036,10 +1080,19 @@ bool begin_job() {
       state.next_program = std::string(chosen->name);
       return true;
     }
-    state.shell_line = first->text;
+    const bool shell = look.script && first->line > look.header_line;
+    if (shell) state.shell_line = first->text;
+    const std::optional<std::string_view> name = name_line(first->text);
+    if (name && state.report.name.empty() && !name->empty()) {
+      state.report.name = *name;
+    } else if (!shell) {
+      ++state.report.lines_before;
+    }
     state.source.pop();
   }
   state.source.close();
+  state.report.name.clear();
+  state.report.lines_before = 0;
   state.report.status = FileReport::kUnreadable;
   state.report.reason = "not a session of the tutors, nor an answers file";
   finish_job();

@@ -32,6 +32,7 @@
   const composition = document.getElementById("composition");
   const spoken = document.getElementById("spoken");
   const keys = document.getElementById("keys");
+  const naming = document.getElementById("naming"); // Save session's question
 
   // From a web server the Worker is the file beside the page; from
   // file://, where a page may start none from a file, the same script as a
@@ -546,7 +547,7 @@
   // the focus in a tap. Not on a control, which takes the focus itself,
   // nor where a drag selected text, which stays selected.
   const onControl = (target) => target instanceof Element &&
-    target.closest("a, button, select, label, summary, input, textarea:not(#input)") !== null;
+    target.closest("a, button, select, label, summary, input, textarea:not(#input), dialog") !== null;
   const selecting = () => terminal.hasSelection() || !(window.getSelection()?.isCollapsed ?? true);
   const backToInput = () => {
     if (document.activeElement !== input) input.focus({ preventScroll: true });
@@ -582,6 +583,7 @@
   // again, not the link's or the button's that last had it; after a link
   // to a new tab at once, so that Enter does not open it again.
   const returned = () => {
+    if (naming.open) return; // the name is being asked
     const now = document.activeElement;
     if (document.visibilityState === "visible" && (now === null || now === body || now.closest("a, button")) &&
         !keptByKeys()) {
@@ -649,13 +651,40 @@
   // ---- Save session --------------------------------------------------------
   // The session in its saved form (each screen after a rule line, format
   // controls in hex: line_discipline.js), as a download named for the
-  // time.
+  // second it was saved, and for the student. The student's name is asked
+  // once in the page, in a dialog of its own (nothing typed there reaches
+  // the terminal), and kept for later saves; it goes into the file's name
+  // and on its first line, "Name: NAME", which the teacher's check reads.
+  // Skipped, the file has neither.
   const twoDigits = (n) => String(n).padStart(2, "0");
-  document.getElementById("save").addEventListener("click", () => {
+  const student = document.getElementById("student");
+  let studentName = null; // as the first line gives it; "" where skipped; null until asked
+  let lastStamp = "";
+  let sameStamp = 0; // the saves before this one in lastStamp's second
+  // The name as typed, on one line that shows as it was written: no
+  // control character, line or paragraph separator, nor a control of
+  // bidirectional text, which would reorder the line where it is read.
+  const cleanName = (typed) =>
+    typed.normalize("NFC").replace(/[\p{Cc}\u2028\u2029\u202a-\u202e\u2066-\u2069]/gu, "").trim();
+  // The name as a part of a file's name that any system takes: letters
+  // (accents kept), marks and digits, each run of anything else one '-'
+  // (so no '/', '\\', '.' or blank), and no more than kFileNamePart of them.
+  const kFileNamePart = 60; // characters
+  const fileNamePart = (name) =>
+    [...name.replace(/[^\p{L}\p{M}\p{N}_-]+/gu, "-").replace(/^[-_]+|[-_]+$/g, "")]
+      .slice(0, kFileNamePart).join("").replace(/[-_]+$/, "");
+  const download = () => {
     const now = new Date();
-    const name = `tutors-session-${now.getFullYear()}-${twoDigits(now.getMonth() + 1)}-` +
-                 `${twoDigits(now.getDate())}-${twoDigits(now.getHours())}${twoDigits(now.getMinutes())}.txt`;
-    const url = URL.createObjectURL(new Blob([transcript.saved], { type: "text/plain;charset=utf-8" }));
+    const stamp = `${now.getFullYear()}-${twoDigits(now.getMonth() + 1)}-${twoDigits(now.getDate())}-` +
+                  `${twoDigits(now.getHours())}${twoDigits(now.getMinutes())}${twoDigits(now.getSeconds())}`;
+    // Saves within one second are told apart by a count after it.
+    sameStamp = stamp === lastStamp ? sameStamp + 1 : 0;
+    lastStamp = stamp;
+    const part = fileNamePart(studentName);
+    const name = `tutors-session-${stamp}${sameStamp > 0 ? `-${sameStamp + 1}` : ""}` +
+                 `${part === "" ? "" : `-${part}`}.txt`;
+    const text = (studentName === "" ? "" : `Name: ${studentName}\n`) + transcript.saved;
+    const url = URL.createObjectURL(new Blob([text], { type: "text/plain;charset=utf-8" }));
     const link = document.createElement("a");
     link.href = url;
     link.download = name;
@@ -664,6 +693,36 @@
     link.remove();
     // Some browsers read the file only after the click has returned.
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+  };
+  // The dialog answered (Save, or Skip, or Escape): the session saved, and
+  // the focus the answer's again, the line typed so far as it stood.
+  const answered = (name) => {
+    if (studentName !== null) return;
+    studentName = name;
+    if (naming.open) naming.close();
+    download();
+    input.focus({ preventScroll: true });
+  };
+  document.getElementById("naming-form").addEventListener("submit", (event) => {
+    event.preventDefault();
+    answered(cleanName(student.value));
+  });
+  document.getElementById("skip-name").addEventListener("click", () => answered(""));
+  naming.addEventListener("cancel", (event) => {
+    event.preventDefault();
+    answered("");
+  });
+  naming.addEventListener("close", () => answered(""));
+  document.getElementById("save").addEventListener("click", () => {
+    if (studentName === null && typeof naming.showModal === "function") {
+      sync();
+      student.value = "";
+      naming.showModal();
+      student.focus();
+      return;
+    }
+    if (studentName === null) studentName = "";
+    download();
     afterControl();
   });
   // Work is not lost to a closed tab without a question. A download may be

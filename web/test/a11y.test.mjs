@@ -57,6 +57,33 @@ for (const [what, viewport, mobile] of [
   });
 }
 
+// Save session's question, the student's name, open over the page: no
+// fault either, on a phone and on a desktop; Escape closes it (downloads
+// refused, so that it leaves no file).
+for (const [what, viewport, mobile] of [
+  ["a phone", { width: 390, height: 844 }, touch],
+  ["a desktop", { width: 1024, height: 768 }, false],
+]) {
+  test(`on ${what} axe finds no serious or critical WCAG 2.2 AA fault in Save session's name dialog`, async () => {
+    const context = await shared.browser.createBrowserContext({ downloadBehavior: { policy: "deny" } });
+    try {
+      const page = await open(context, shared.server.url, {
+        viewport: { ...viewport, isMobile: mobile, hasTouch: mobile },
+      });
+      await waitForScreen(page, screens.menu[0].screen, screens.menu[0].cursor);
+      await page.click("#save");
+      await page.waitForFunction(() => document.activeElement?.id === "student");
+      assert.deepEqual(await faults(page), []);
+      await page.keyboard.press("Escape");
+      await page.waitForFunction(() => document.activeElement?.id === "input");
+      assert.deepEqual(page.errors, []);
+      await page.close();
+    } finally {
+      await context.close();
+    }
+  });
+}
+
 // What a screen reader meets, through Chromium's accessibility tree (its
 // DevTools protocol): one text field at every question, the answer's,
 // with the focus; xterm.js's own input element is none of it.

@@ -32,11 +32,18 @@ const pointOf = (page, what) => page.evaluate((place) => {
     below: [view, (hit) => hit === view || hit === screen],
   }[place];
   const box = element.getBoundingClientRect();
+  // Not within a finger's reach of a control either, which a phone's tap
+  // near it would press (Chromium's touch adjustment).
+  const reach = 24;
+  const clear = (x, y) => [[0, 0], [-1, 0], [1, 0], [0, -1], [0, 1], [-1, -1], [1, 1], [-1, 1], [1, -1]].every(([dx, dy]) => {
+    const hit = document.elementFromPoint(x + dx * reach, y + dy * reach);
+    return !hit || !hit.closest("a, button, textarea");
+  });
   // From the bottom up, so that "below" is below the screen's text.
   for (let y = Math.min(box.bottom, innerHeight) - 2; y > box.top; y -= 3) {
     for (let x = box.left + 2; x < Math.min(box.right, innerWidth); x += 3) {
       const hit = document.elementFromPoint(x, y);
-      if (hit && fits(hit) && !hit.closest("a, button, textarea")) return [x, y];
+      if (hit && fits(hit) && clear(x, y)) return [x, y];
     }
   }
   return null;
@@ -75,9 +82,21 @@ const places = {
     await other.close();
     await page.bringToFront();
   },
+  // The first time, Save session asks the student's name in the page:
+  // a tap on the field, then on Skip.
   async save(page, tap) {
-    const box = await (await page.$("#save")).boundingBox();
-    await tap([box.x + box.width / 2, box.y + box.height / 2]);
+    const tapOn = async (selector) => {
+      const box = await (await page.$(selector)).boundingBox();
+      await tap([box.x + box.width / 2, box.y + box.height / 2]);
+    };
+    await tapOn("#save");
+    if (!page.named) {
+      page.named = true;
+      await page.waitForFunction(() => document.getElementById("naming").open);
+      await tapOn("#student");
+      assert.equal(await page.evaluate(() => document.activeElement?.id), "student");
+      await tapOn("#skip-name");
+    }
   },
 };
 
@@ -167,7 +186,7 @@ const shiftTab = async (page) => {
 const focusIsOn = (page) => page.evaluate(() => {
   const now = document.activeElement;
   if (now === null) return "nothing";
-  return now.id === "input" ? "answer" : now.id === "save" ? "save"
+  return now.id === "input" ? "answer" : now.id === "save" ? "save" : now.id === "student" ? "name"
     : now.matches('a[href="guide.html"]') ? "guide" : now.tagName.toLowerCase();
 });
 const settle = () => new Promise((resolve) => setTimeout(resolve, 50));
@@ -198,6 +217,25 @@ const ways = {
     for (const key of ["Enter", " "]) {
       await page.keyboard.press(key);
       await settle();
+      if (await page.$eval("#naming", (naming) => naming.open)) {
+        // Asked once, the name's field with the focus: the name typed, Tab
+        // to Skip and on to Save, which the same key presses. The focus is
+        // the answer's again; Shift+Tab to Save session, and the key once
+        // more saves without a question.
+        assert.equal(await focusIsOn(page), "name");
+        await page.keyboard.type("Ana Lima");
+        for (const id of ["skip-name", "save-name"]) {
+          await page.keyboard.press("Tab");
+          assert.equal(await page.evaluate(() => document.activeElement?.id), id);
+        }
+        await page.keyboard.press(key);
+        await settle();
+        assert.equal(await page.$eval("#naming", (naming) => naming.open), false);
+        assert.equal(await focusIsOn(page), "answer");
+        await tabTo(page, "save", true);
+        await page.keyboard.press(key);
+        await settle();
+      }
       assert.equal(await focusIsOn(page), "save", `after "${key}"`);
     }
     await tabTo(page, "answer");

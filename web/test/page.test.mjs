@@ -586,6 +586,29 @@ test("around the screen: the title, the students' guide, Save session, and no sc
   await noErrors(page);
 });
 
+// The files saved into `folder` once there are `count` of them, sorted,
+// each {name, text}; fails after a while with those there are.
+async function savedFiles(folder, count) {
+  let saved = [];
+  for (const deadline = Date.now() + 10000; saved.length < count && Date.now() < deadline;) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    saved = readdirSync(folder).filter((name) => !/\.(part|crdownload)$/.test(name));
+  }
+  assert.equal(saved.length, count, `saved: ${saved.join(", ")}`);
+  // A file is listed before all of it is written (Firefox): read once
+  // its size stands still.
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  return saved.sort().map((name) => ({ name, text: readFileSync(join(folder, name), "utf8") }));
+}
+
+// The native tutors-check's report of `file`, which must exit 0.
+function checkedByTheTeacher(file) {
+  const checked = spawnSync(checker, [file], { encoding: "utf8" });
+  assert.equal(checked.error, undefined, `${checker}: ${checked.error}`);
+  assert.equal(checked.status, 0, checked.stdout + checked.stderr);
+  return checked.stdout;
+}
+
 test("Save session downloads every screen of the session in order, each after a rule line, as a TERM=dumb terminal records them", async () => {
   const folder = mkdtempSync(join(tmpdir(), "tutors-saved-"));
   const context = await shared.browser.createBrowserContext({
@@ -599,31 +622,117 @@ test("Save session downloads every screen of the session in order, each after a 
     const last = loop[loop.length - 1];
     await waitForScreen(page, last.screen, last.cursor);
     await page.click("#save");
-    let saved = [];
-    for (const deadline = Date.now() + 10000; saved.length === 0 && Date.now() < deadline;) {
-      await new Promise((resolve) => setTimeout(resolve, 50));
-      saved = readdirSync(folder).filter((name) => !/\.(part|crdownload)$/.test(name));
-    }
-    assert.equal(saved.length, 1, "nothing was saved");
-    assert.match(saved[0], /^tutors-session-\d{4}-\d\d-\d\d-\d{4}\.txt$/);
-    const text = readFileSync(join(folder, saved[0]), "utf8");
-    // The loop as a pipe shows it, in the saved form (session_script's
-    // saved_form()): the first screen at the start, and no form feed.
+    // The name, asked in the page.
+    await page.waitForFunction(() => document.activeElement?.id === "student");
+    await page.keyboard.type("Amara Okafor");
+    await page.keyboard.press("Enter");
+    const [saved] = await savedFiles(folder, 1);
+    assert.match(saved.name, /^tutors-session-\d{4}-\d\d-\d\d-\d{6}-Amara-Okafor\.txt$/);
+    // The name's line, then the loop as a pipe shows it, in the saved form
+    // (session_script's saved_form()): the first screen, and no form feed.
     assert.ok(screens.loop_saved.endsWith("Q\n"));
-    assert.equal(text, screens.loop_saved.slice(0, -"Q\n".length));
-    assert.ok(!text.startsWith("\n") && !text.includes("\f"));
+    assert.equal(saved.text, `Name: Amara Okafor\n${screens.loop_saved.slice(0, -"Q\n".length)}`);
+    assert.ok(!saved.text.includes("\f"));
     // The teacher's check reads the file as it was saved: the native
     // tutors-check, which every native build makes, so one missing fails.
-    const checked = spawnSync(checker, [join(folder, saved[0])], { encoding: "utf8" });
-    assert.equal(checked.error, undefined, `${checker}: ${checked.error}`);
-    assert.equal(checked.status, 0, checked.stdout + checked.stderr);
-    assert.match(checked.stdout, /^\S+: genuine\n/);
+    const report = checkedByTheTeacher(join(folder, saved.name));
+    assert.match(report, /^\S+:( |\n  )genuine\n  name: Amara Okafor\n/);
+    assert.doesNotMatch(report, /written before/);
     await noErrors(page);
   } finally {
     await context.close();
     rmSync(folder, { recursive: true, force: true });
   }
 });
+
+// Save session asks the student's name once, in a dialog of the page's,
+// however it is answered: a name typed and Save pressed (or Enter), Skip,
+// or Escape. Nothing typed there reaches the terminal or the session, and
+// the line typed before is kept; the focus is the answer's again. The
+// file's name holds the name as a safe file name, its first line the name
+// as typed less its controls. Later saves ask no more, and two in one
+// second are two files.
+for (const how of ["Save", "Enter", "Skip", "Escape"]) {
+  test(`Save session's name, answered with ${how}: asked once, in the page, saved in the file's name and first line`, async () => {
+    const folder = mkdtempSync(join(tmpdir(), "tutors-saved-"));
+    const context = await shared.browser.createBrowserContext({
+      downloadBehavior: { policy: "allow", downloadPath: folder },
+    });
+    try {
+      const page = await open(context, shared.server.url);
+      const [menu, refused] = screens.menu;
+      await waitForScreen(page, menu.screen, menu.cursor);
+      // An answer typed, then Save session.
+      await page.keyboard.type(menu.answer);
+      await page.click("#save");
+      await page.waitForFunction(() => document.activeElement?.id === "student");
+      const dialog = await page.$eval("#naming", (naming) => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return {
+          open: naming.open, modal: naming.matches(":modal"),
+          label: document.getElementById("student").labels[0]?.textContent,
+          sizes: ["student", "skip-name", "save-name"].map((id) => [box(id).width >= 44, box(id).height >= 44]),
+        };
+      });
+      assert.deepEqual(dialog, {
+        open: true, modal: true, label: "Your name", sizes: [[true, true], [true, true], [true, true]],
+      });
+      // A name with a path, dots, a tab and an escape in it.
+      await page.$eval("#student", (field) => {
+        field.value = "Zo\u00eb \u00d1\u00fa\u00f1ez/../.x\t\u001b[2J";
+      });
+      await page.keyboard.type(" Jr.");
+      if (how === "Save") await page.click("#save-name");
+      else if (how === "Skip") await page.click("#skip-name");
+      else await page.keyboard.press(how);
+      const [saved] = await savedFiles(folder, 1);
+      const named = how === "Save" || how === "Enter";
+      const stamp = "tutors-session-\\d{4}-\\d\\d-\\d\\d-\\d{6}";
+      assert.match(saved.name, new RegExp(`^${stamp}${named ? "-Zo\u00eb-\u00d1\u00fa\u00f1ez-x-2J-Jr" : ""}\\.txt$`));
+      const session = await page.evaluate(() => window.tutorsTranscript());
+      assert.equal(saved.text, named ? `Name: Zo\u00eb \u00d1\u00fa\u00f1ez/../.x[2J Jr.\n${session}` : session);
+      assert.doesNotMatch(session, /Zo|Jr/);
+      // The focus the answer's, the answer kept: Enter takes it.
+      assert.equal(await page.evaluate(() => document.activeElement?.id), "input");
+      assert.equal(await page.$eval("#naming", (naming) => naming.open), false);
+      await page.keyboard.press("Enter");
+      await waitForScreen(page, refused.screen, refused.cursor);
+      // Two saves more, in one second: no question, two files.
+      await page.waitForFunction(() => new Date().getMilliseconds() < 500);
+      await page.evaluate(() => {
+        document.getElementById("save").click();
+        document.getElementById("save").click();
+      });
+      assert.equal(await page.$eval("#naming", (naming) => naming.open), false);
+      const all = await savedFiles(folder, 3);
+      // Each name: the second, a count after it from the second save in
+      // it on, then the name. The two later saves share their second, and
+      // the first may have been in it too: each second's counts run 1, 2...
+      const counts = {};
+      for (const { name } of all) {
+        const [, stamp, count] = name.match(/^tutors-session-(\d{4}-\d\d-\d\d-\d{6})(?:-(\d+))?(-Zo|\.txt)/);
+        (counts[stamp] ||= []).push(Number(count || 1));
+      }
+      for (const each of Object.values(counts)) {
+        assert.deepEqual(each.sort(), each.map((_, i) => i + 1), all.map((file) => file.name).join(", "));
+      }
+      const later = all.filter((file) => file.name !== saved.name).map((file) => file.name.slice(0, 32));
+      assert.equal(later[0], later[1], "the two saves in one second");
+      for (const file of all.filter((each) => each.name !== saved.name)) {
+        assert.equal(file.text.startsWith("Name: "), named);
+        // The teacher's check: genuine, with the name where there is one.
+        const report = checkedByTheTeacher(join(folder, file.name));
+        assert.match(report, named ? /^\S+:( |\n  )genuine\n  name: Zo\u00eb \u00d1\u00fa\u00f1ez\/\.\.\/\.x\[2J Jr\.\n/
+                                   : /^\S+:( |\n  )genuine\n/);
+        assert.doesNotMatch(report, /written before|unreadable/);
+      }
+      await noErrors(page);
+    } finally {
+      await context.close();
+      rmSync(folder, { recursive: true, force: true });
+    }
+  });
+}
 
 // The menu's end, as the students' guide has a session end: the page's
 // line after Q, after Ctrl-D or Ctrl-C at the menu's question, and with
@@ -683,7 +792,11 @@ test("closing the page with answers asks first, Save session or not, since no br
         await typeLine(page, "7");
         await waitForScreen(page, screens.menu[1].screen, screens.menu[1].cursor);
       }
-      if (saved) await page.click("#save");
+      if (saved) {
+        await page.click("#save");
+        await page.waitForFunction(() => document.activeElement?.id === "student");
+        await page.keyboard.press("Escape");
+      }
       const closed = new Promise((resolve) => page.once("close", resolve));
       await page.close({ runBeforeUnload: true });
       await closed;
