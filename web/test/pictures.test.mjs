@@ -365,3 +365,24 @@ test("at values of every size, each of the picture's words stands inside it and 
     await page.close();
   }
 });
+
+test("on a phone at 360 and 320 pixels, the table, the working and the what-if keep inside the picture's width at 31-digit values", async () => {
+  const problems = [
+    ["buildbuy", ["", "1e30", "1", "2", "N"], 360], // a 31-digit break-even and 31-digit costs
+    ["qstar", ["", "", "", "1e30", "1e6", "K", "1e-3"], 320], // a 17-digit total
+  ];
+  for (const [tutor, answers, width] of problems) {
+    const page = await open(shared.browser, `${shared.server.url}?run=${tutor}`, { viewport: { width, height: 740 } });
+    await answer(page, answers);
+    await page.waitForFunction(() => document.querySelector("#picture fieldset.what-if") !== null);
+    const outside = await page.evaluate(() => {
+      const figure = document.getElementById("picture");
+      const box = figure.getBoundingClientRect();
+      return [...figure.querySelectorAll("caption, th, td, li, fieldset, output")]
+        .filter((part) => part.getBoundingClientRect().right > box.right + 0.5)
+        .map((part) => `${part.localName} "${part.textContent}"`);
+    });
+    assert.deepEqual(outside, [], `${tutor} ${answers.join(" ")} at ${width}`);
+    await page.close();
+  }
+});
