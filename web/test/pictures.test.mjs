@@ -164,6 +164,12 @@ test("the working stands under the picture as text, from the data to the screen'
       assert.match(lines, /The Economic Order Quantity is {2}100 {2}units\./);
       assert.match(lines, /The total inventory cost is \$ 200 \./);
     }
+    if (i === 16) {
+      // While the screen shows the reorder point, the working has it.
+      assert.match((await screen(page)).lines.join("\n"), /The reorder point for this situation is {2}15 {2}units\./);
+      await page.waitForFunction(() => document.querySelectorAll("#picture ol.working li").length === 7, { timeout: 5000 })
+        .catch(async () => assert.fail(`the working at the reorder point:\n${(await working(page)).join("\n")}`));
+    }
     if (i === 17) {
       const shown = await working(page);
       assert.equal(shown.length, 7, shown.join("\n"));
