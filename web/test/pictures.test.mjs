@@ -392,3 +392,20 @@ test("on a phone at 360 and 320 pixels, the table, the working and the what-if k
     await page.close();
   }
 });
+
+test("the screen reader is told what the picture holds: a what-if only where it has one", async () => {
+  for (const [answers, told] of [
+    [["", "", "", "2400", "100", "K", "3"], "with a table of what it marks, the working, and a what-if."],
+    // No carrying cost: no lowest total to draw, and so no what-if.
+    [["", "", "", "400", "25", "K", "0"], "with a table of what it marks and the working."],
+  ]) {
+    const page = await open(shared.browser, `${shared.server.url}?run=qstar`);
+    await answer(page, answers);
+    await waitForLine(page, (line) => line.includes("Do you wish to calculate the reorder point?"));
+    await page.waitForFunction(() => document.getElementById("spoken").textContent.includes("A picture"));
+    const spoken = await page.evaluate(() => document.getElementById("spoken").textContent);
+    assert.ok(spoken.endsWith(`\nA picture of this problem was added after the screen, ${told}`), spoken);
+    assert.equal(await page.evaluate(() => document.querySelector("#picture fieldset") !== null), told.includes("what-if"));
+    await page.close();
+  }
+});
