@@ -219,6 +219,11 @@
         row.insertCell().textContent = line.slice(at + 2);
       }
       picture.append(table);
+      // The table says it all, just after the picture: a screen reader
+      // reads the values once, not as the picture's description too.
+      if (rows.length === desc.textContent.split("\n").filter((line) => line.trim() !== "").length) {
+        image.querySelector("desc")?.remove();
+      }
     }
     const working = root.querySelector("metadata");
     const steps = (working ? working.textContent : "").split("\n").filter((line) => line !== "");
