@@ -3,8 +3,7 @@
 // serious or critical fault on a phone (the reading layout), a tablet
 // and a desktop (the grid), at the menu and at a question. Then what axe
 // does not judge: the text fields and a problem's picture in Chromium's
-// accessibility tree, and
-// what the live region tells.
+// accessibility tree, and what the live region tells.
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/a11y.test.mjs
 import assert from "node:assert/strict";
