@@ -186,7 +186,11 @@
       mark(real(value), costs);
     };
     slider.addEventListener("input", () => show(Number(slider.value), slider));
-    field.addEventListener("input", () => show(Number(field.value), field));
+    // An emptied field, or one that holds no number yet ("-", "1e"), is
+    // none: not 0.
+    field.addEventListener("input", () => {
+      if (field.value !== "") show(Number(field.value), field);
+    });
     show(kind.start(values, frame), null);
     return element("fieldset", { className: "what-if" },
       element("legend", {}, kind.legend),

@@ -290,6 +290,15 @@ test("buildbuy's what-if: an annual usage, the cost of making and of buying ther
     await typeValue(page, value);
     assert.equal((await whatIf(page)).said, said);
   }
+  // Emptied, or a number begun, the field says no usage: the last stands.
+  await typeValue(page, "150");
+  for (const typed of ["", "-"]) {
+    await typeValue(page, typed);
+    if (typed === "") await page.keyboard.press("Backspace");
+    const now = await whatIf(page);
+    assert.equal(now.said, "At 150 units a year, making costs $1,750 and buying $2,250: making is cheaper.", typed);
+    assert.equal(now.slider.value, "150");
+  }
   assert.deepEqual(await session(page), before);
   assert.deepEqual(page.errors, []);
   await page.close();
