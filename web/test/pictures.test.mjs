@@ -418,3 +418,35 @@ test("the screen reader is told what the picture holds: a what-if only where it 
     await page.close();
   }
 });
+
+test("on a phone, the keyboard coming up for the what-if's number field leaves the view at the field, not at the screen's cursor", async () => {
+  const phone = { width: 390, height: 844, hasTouch: true, isMobile: true };
+  const page = await open(shared.browser, `${shared.server.url}?run=qstar`, { viewport: phone });
+  await answer(page, ["", "", "", "2400", "100", "K", "3"]);
+  await page.waitForFunction(() => document.querySelector("#picture fieldset.what-if") !== null);
+  await waitForLine(page, (line) => line.includes("Do you wish to calculate the reorder point?"));
+  const field = "#picture fieldset.what-if input[type=number]";
+  await page.evaluate((selector) => document.querySelector(selector).scrollIntoView({ block: "start" }), field);
+  await page.focus(field);
+  // The keyboard up: the window as tall as it leaves.
+  await page.setViewport({ ...phone, height: 420 });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  // The field, and what the what-if says under it, in sight.
+  const box = await page.evaluate((selector) => {
+    const { top } = document.querySelector(selector).getBoundingClientRect();
+    const { bottom } = document.querySelector("#picture fieldset.what-if output").getBoundingClientRect();
+    return { top, bottom, height: innerHeight, focused: document.activeElement === document.querySelector(selector) };
+  }, field);
+  assert.ok(box.focused && box.top >= 0 && box.bottom <= box.height + 0.5, JSON.stringify(box));
+  // Back at the answer, the screen's cursor is followed again.
+  await page.focus("#input");
+  await typeLine(page, "N");
+  await waitForLine(page, (line) => line.includes("Would you like to work another inventory analysis problem?"));
+  const cursor = await page.evaluate(() => {
+    const { top, bottom } = document.getElementById("input").getBoundingClientRect();
+    return top >= 0 && bottom <= innerHeight;
+  });
+  assert.ok(cursor, "the answer's cursor out of view");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
