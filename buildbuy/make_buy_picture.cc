@@ -30,9 +30,9 @@ void add_working(pictures::Plot& plot, Real fixed_cost, Real variable_cost,
                              at,    shown};
   // The screen shows the number only where making pays.
   step(pays ? "Break-even usage: F \u00f7 (P \u2212 V) = @ \u00f7 (@ "
-              "\u2212 @) = @ \u00f7 @ = @, shown as # units"
+              "\u2212 @) = @ \u00f7 & = @, shown as # units"
             : "Break-even usage: F \u00f7 (P \u2212 V) = @ \u00f7 (@ "
-              "\u2212 @) = @ \u00f7 @ = @, made whole # units",
+              "\u2212 @) = @ \u00f7 & = @, made whole # units",
        division);
   const double verdict[] = {shown, shown};
   if (!pays) {

@@ -26,6 +26,13 @@ std::string figures(double value) {
   return std::string(Words().decimal(value).view());
 }
 
+// The same after a division sign or a root: in brackets where it is
+// times a power of ten.
+std::string divisor(double value) {
+  const std::string shown = figures(value);
+  return shown.find(" \u00d7 10") == shown.npos ? shown : "(" + shown + ")";
+}
+
 // The number as the screen writes it, without its blanks.
 std::string form(Real value) {
   std::string text = numbers::number_form(value);
@@ -177,7 +184,7 @@ void expect_working(Real fixed, Real variable, Real price) {
             "Break-even usage: F \u00f7 (P \u2212 V) = " + figures(fixed) +
                 " \u00f7 (" + figures(price) + " \u2212 " + figures(variable) +
                 ") = " + figures(fixed) + " \u00f7 " +
-                figures(double{price} - variable) + " = " + figures(usage) +
+                divisor(double{price} - variable) + " = " + figures(usage) +
                 (shown > 1 ? ", shown as " : ", made whole ") + form(shown) +
                 " units");
   if (shown <= 1) {

@@ -219,18 +219,22 @@ Words& Words::short_number(Real value) {
   return figures(value, 2, false, "\u00d7");
 }
 
-Words& Words::decimal(double value) {
+Words& Words::decimal(double value, bool bracketed) {
   if (!std::isfinite(value)) return number(static_cast<Real>(value));
   const double size = std::fabs(value);
-  return figures(value, 7, size == 0 || (size >= 1e-4 && size < 1e7),
-                 " \u00d7 ");
+  const bool plain = size == 0 || (size >= 1e-4 && size < 1e7);
+  bracketed = bracketed && !plain;
+  if (bracketed) put("(");
+  figures(value, 7, plain, " \u00d7 ");
+  return bracketed ? put(")") : *this;
 }
 
 Words& Words::fill(const char* pattern, const double* values) {
   for (const char* at = pattern; *at != '\0'; ++at) {
     switch (*at) {
       case '@':
-        decimal(*values++);
+      case '&':
+        decimal(*values++, *at == '&');
         break;
       case '#':
         number(static_cast<Real>(*values++));

@@ -45,12 +45,15 @@ class Words {
   // A value of the working, not made whole: seven significant figures,
   // trailing zeros left off ("2.236068", "0.3"), and times a power of ten
   // below 0.0001 and from 10 000 000 on ("4.472136 × 10¹⁹"); "undefined"
-  // and "infinite" as number() writes them.
-  Words& decimal(double value);
+  // and "infinite" as number() writes them; that power's form in brackets
+  // where `bracketed` (a divisor, under a root), so that it reads as one
+  // number.
+  Words& decimal(double value, bool bracketed = false);
   // `pattern` with each '@' in it replaced by the next of `values` as
   // decimal() writes it, each '#' as number() does (the value taken as a
-  // Real) and each '%' as dollars(): a whole line of the working in one
-  // call, for the least code.
+  // Real) and each '%' as dollars(), each '&' as decimal() does a divisor
+  // (bracketed): a whole line of the working in one call, for the least
+  // code.
   Words& fill(const char* pattern, const double* values);
   std::string_view view() const { return {text_, size_}; }
 

@@ -46,6 +46,28 @@ TEST(Words, TheWorkingsFiguresAsAStudentWritesThem) {
   }
 }
 
+// A divisor or a value under a root ('&') times a power of ten reads as
+// one number only in brackets; a plain one, and any value elsewhere ('@'),
+// needs none.
+TEST(Words, TheWorkingBracketsADivisorTimesAPowerOfTen) {
+  const double values[] = {1e30,
+                           4.4721359549995794e19,
+                           2e39,
+                           3,
+                           0.00001234,
+                           1e30,
+                           std::numeric_limits<double>::infinity()};
+  EXPECT_EQ(
+      Words()
+          .fill("@ \u00f7 & = \u221a& \u00f7 & \u00f7 & \u00d7 @ \u00f7 &",
+                values)
+          .view(),
+      "1 \u00d7 10\u00b3\u2070 \u00f7 (4.472136 \u00d7 10\u00b9\u2079) = "
+      "\u221a(2 \u00d7 10\u00b3\u2079) \u00f7 3 \u00f7 "
+      "(1.234 \u00d7 10\u207b\u2075) \u00d7 1 \u00d7 10\u00b3\u2070 \u00f7 "
+      "infinite");
+}
+
 TEST(Words, ShortFormsForLabelsFromTenMillionOn) {
   const struct {
     Real value;

@@ -38,7 +38,7 @@ void add_working(pictures::Plot& plot, const CostProblem& p, Real quantity) {
                          q,      p.shown_quantity};
   step(
       "Economic order quantity: Q* = \u221a((2 \u00d7 D \u00d7 S) \u00f7 "
-      "H) = \u221a((2 \u00d7 @ \u00d7 @) \u00f7 @) = \u221a@ = @, shown "
+      "H) = \u221a((2 \u00d7 @ \u00d7 @) \u00f7 &) = \u221a& = @, shown "
       "as # units",
       root);
   const double total[] = {
@@ -53,12 +53,12 @@ void add_working(pictures::Plot& plot, const CostProblem& p, Real quantity) {
       p.shown_total};
   step(
       "Total cost at Q*: (H \u00d7 Q*) \u00f7 2 + (S \u00d7 D) \u00f7 Q* "
-      "= (@ \u00d7 @) \u00f7 2 + (@ \u00d7 @) \u00f7 @ = @ + @ = @, "
+      "= (@ \u00d7 @) \u00f7 2 + (@ \u00d7 @) \u00f7 & = @ + @ = @, "
       "shown as %",
       total);
   const double orders[] = {demand, q, orders_in_year(p.annual_demand, quantity),
                            p.shown_orders};
-  step("Orders per year: D \u00f7 Q* = @ \u00f7 @ = @, shown as #", orders);
+  step("Orders per year: D \u00f7 Q* = @ \u00f7 & = @, shown as #", orders);
   if (!p.reorder_asked) return;
   const double lead_demand =
       reorder_level(p.lead_time, p.annual_demand, p.weeks_open, 0);
@@ -74,10 +74,10 @@ void add_working(pictures::Plot& plot, const CostProblem& p, Real quantity) {
       p.safety_stock,
       reorder_level(p.lead_time, p.annual_demand, p.weeks_open, p.safety_stock),
       p.shown_reorder_point};
-  step("Weekly demand: D \u00f7 weeks open = @ \u00f7 @ = @ units", reorder);
+  step("Weekly demand: D \u00f7 weeks open = @ \u00f7 & = @ units", reorder);
   step(
       "Lead-time demand: (lead time \u00d7 D) \u00f7 weeks open = (@ "
-      "\u00d7 @) \u00f7 @ = @ units",
+      "\u00d7 @) \u00f7 & = @ units",
       reorder + 3);
   step(
       "Reorder point: lead-time demand + safety stock = @ + @ = @, shown as "

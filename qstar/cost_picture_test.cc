@@ -160,6 +160,13 @@ std::string figures(double value) {
   return std::string(Words().decimal(value).view());
 }
 
+// The same after a division sign or a root: in brackets where it is
+// times a power of ten.
+std::string divisor(double value) {
+  const std::string shown = figures(value);
+  return shown.find(" \u00d7 10") == shown.npos ? shown : "(" + shown + ")";
+}
+
 // Each step of the working ends in what this tutor's arithmetic gives (in
 // seven figures), then, for a result on the screen, in the screen's number.
 void expect_working(const CostProblem& p) {
@@ -209,7 +216,7 @@ void expect_working(const CostProblem& p) {
               std::string::npos);
   }
   EXPECT_NE(steps[1].find("(2 \u00d7 " + figures(p.annual_demand) + " \u00d7 " +
-                          figures(p.order_cost) + ") \u00f7 " + figures(h)),
+                          figures(p.order_cost) + ") \u00f7 " + divisor(h)),
             std::string::npos);
 }
 

@@ -86,6 +86,26 @@ void show_explanatory_pages() {
   pause_for_enter(scratch);
 }
 
+// The picture of the problem just worked, with its working.
+void show_problem_picture(bool reorder_asked) {
+  const CostProblem problem{.annual_demand = annual_demand,
+                            .order_cost = order_cost,
+                            .rate_path = rate_path,
+                            .carrying_rate = carrying_rate,
+                            .unit_price = unit_price,
+                            .extra_unit_cost = extra_unit_cost,
+                            .unit_carrying_cost = unit_carrying_cost,
+                            .shown_quantity = order_quantity,
+                            .shown_total = total_cost,
+                            .shown_orders = orders_per_year,
+                            .reorder_asked = reorder_asked,
+                            .weeks_open = weeks_open,
+                            .lead_time = lead_time,
+                            .safety_stock = safety_stock,
+                            .shown_reorder_point = reorder_point};
+  show_picture(cost_picture(problem));
+}
+
 // Goes on below the results; the screen is cleared only after it returns.
 void calculate_reorder_point() {
   write_line("");
@@ -116,27 +136,9 @@ void calculate_reorder_point() {
   write_line(" units you should place");
   write_line("another order.");
   write_empty_lines(2);
+  // With the reorder point's working, while the screen shows it.
+  if (pictures_wanted()) show_problem_picture(true);
   pause_for_enter(scratch);
-}
-
-// The picture of the problem just worked, with its working.
-void show_problem_picture(bool reorder_asked) {
-  const CostProblem problem{.annual_demand = annual_demand,
-                            .order_cost = order_cost,
-                            .rate_path = rate_path,
-                            .carrying_rate = carrying_rate,
-                            .unit_price = unit_price,
-                            .extra_unit_cost = extra_unit_cost,
-                            .unit_carrying_cost = unit_carrying_cost,
-                            .shown_quantity = order_quantity,
-                            .shown_total = total_cost,
-                            .shown_orders = orders_per_year,
-                            .reorder_asked = reorder_asked,
-                            .weeks_open = weeks_open,
-                            .lead_time = lead_time,
-                            .safety_stock = safety_stock,
-                            .shown_reorder_point = reorder_point};
-  show_picture(cost_picture(problem));
 }
 
 }  // namespace
@@ -235,7 +237,6 @@ void dialogue() {
     read_reply("", answer);
     if (answer != "N" && answer != "n") {
       calculate_reorder_point();
-      if (pictures_wanted()) show_problem_picture(true);
     }
 
     clear_screen();

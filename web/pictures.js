@@ -16,7 +16,7 @@
   const kSvg = "http://www.w3.org/2000/svg";
   const view = document.getElementById("view");
   let figure = null;
-  let unspoken = false;
+  let unspoken = ""; // what the screen reader is yet to be told of the picture
   let shown = []; // every picture of the session, newest of each problem last
   let printed = null; // the pictures as printed, after the session
 
@@ -186,7 +186,11 @@
       mark(real(value), costs);
     };
     slider.addEventListener("input", () => show(Number(slider.value), slider));
-    field.addEventListener("input", () => show(Number(field.value), field));
+    // An emptied field, or one that holds no number yet ("-", "1e"), is
+    // none: not 0.
+    field.addEventListener("input", () => {
+      if (field.value !== "") show(Number(field.value), field);
+    });
     show(kind.start(values, frame), null);
     return element("fieldset", { className: "what-if" },
       element("legend", {}, kind.legend),
@@ -219,6 +223,11 @@
         row.insertCell().textContent = line.slice(at + 2);
       }
       picture.append(table);
+      // The table says it all, just after the picture: a screen reader
+      // reads the values once, not as the picture's description too.
+      if (rows.length === desc.textContent.split("\n").filter((line) => line.trim() !== "").length) {
+        image.querySelector("desc")?.remove();
+      }
     }
     const working = root.querySelector("metadata");
     const steps = (working ? working.textContent : "").split("\n").filter((line) => line !== "");
@@ -266,7 +275,13 @@
       figure = picture;
       view.append(figure);
       view.classList.add("pictured");
-      unspoken = !again;
+      // What it holds, as it holds it: a picture with nothing to draw has
+      // no what-if.
+      const parts = [["table", "a table of what it marks"], ["ol", "the working"], ["fieldset", "a what-if"]]
+        .filter(([selector]) => picture.querySelector(selector) !== null).map(([, words]) => words);
+      const last = parts.pop();
+      const held = parts.length === 0 ? last : `${parts.join(", ")}${parts.length > 1 ? "," : ""} and ${last}`;
+      unspoken = again ? "" : `A picture of this problem was added after the screen${last ? `, with ${held}` : ""}.`;
       fit();
     },
     // The width the screen leaves for the picture in a view `width` wide,
@@ -279,10 +294,9 @@
     },
     // Tells the screen reader, after the screen, that a picture was added.
     speak(spoken) {
-      if (!unspoken) return;
-      unspoken = false;
-      spoken.textContent += "\nA picture of this problem was added after the screen, " +
-        "with a table of what it marks, the working, and a what-if.";
+      if (unspoken === "") return;
+      spoken.textContent += `\n${unspoken}`;
+      unspoken = "";
     },
     // For the tests: the arithmetic the what-if works with.
     arithmetic,

@@ -142,6 +142,15 @@
   // input method's window look for it), and the view scrolled so that the
   // cursor, and as much before it as fits, is in view: the question and
   // what is typed stay in sight.
+  // Where the student is at the picture's what-if, the view follows the
+  // what-if instead: a phone's keyboard coming up for its number field
+  // keeps the field and what it says in sight, not the screen's cursor.
+  const atPicture = () => {
+    const control = document.activeElement;
+    if (control?.closest?.("#picture") == null) return false;
+    (control.closest("fieldset") ?? control).scrollIntoView({ block: "nearest", inline: "nearest" });
+    return true;
+  };
   const followReading = () => {
     const caret = reading.render();
     const box = screenBox.getBoundingClientRect();
@@ -163,7 +172,7 @@
     const shown = view.getBoundingClientRect();
     const bottom = at.bottom - shown.top + view.scrollTop + 8;
     const start = Math.max(line.top - shown.top + view.scrollTop - 4, bottom - view.clientHeight);
-    view.scrollTop = Math.min(start, Math.max(view.scrollTop, bottom - view.clientHeight));
+    if (!atPicture()) view.scrollTop = Math.min(start, Math.max(view.scrollTop, bottom - view.clientHeight));
     view.scrollLeft = 0;
   };
   let following = false;
@@ -184,6 +193,7 @@
       composition.style.maxWidth = "";
       const right = place.left + offset + 4 * place.width;
       const bottom = place.top + offset + place.height + 6;
+      if (atPicture()) return;
       view.scrollLeft = Math.max(0, right - view.clientWidth);
       view.scrollTop = Math.max(0, bottom - view.clientHeight);
     });

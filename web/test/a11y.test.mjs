@@ -2,8 +2,8 @@
 // dependency, pinned in package-lock.json), against WCAG 2.2 AA: no
 // serious or critical fault on a phone (the reading layout), a tablet
 // and a desktop (the grid), at the menu and at a question. Then what axe
-// does not judge: the text fields in Chromium's accessibility tree, and
-// what the live region tells.
+// does not judge: the text fields and a problem's picture in Chromium's
+// accessibility tree, and what the live region tells.
 //
 //   TUTORS_PAGE=FOLDER TUTORS_SCREENS=expected_screens.json node --test web/test/a11y.test.mjs
 import assert from "node:assert/strict";
@@ -158,6 +158,33 @@ test("each new question reaches the live region once, and no answer typed does",
       for (const told of said) assert.ok(!told.includes(typed), `"${typed}" told in\n${told}`);
     }
   });
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
+// At a problem's picture: the picture named, its values read once (in the
+// table, not again as the picture's description), the working a list of
+// its steps as text, the what-if's controls named.
+test("at a picture the accessibility tree names each part and holds its values once", { skip: browserName !== "chromium" && "the tree is read through Chromium's DevTools protocol" }, async () => {
+  const page = await open(shared.browser, `${shared.server.url}?run=qstar`, { viewport: { width: 390, height: 844 } });
+  for (const text of ["", "", "", "2400", "100", "K", "3"]) {
+    await page.waitForFunction(() => document.activeElement?.id === "input");
+    await typeLine(page, text);
+  }
+  await page.waitForFunction(() => document.querySelector("#picture fieldset") !== null);
+  const client = await page.createCDPSession();
+  const { nodes } = await client.send("Accessibility.getFullAXTree");
+  const shown = nodes.filter((node) => !node.ignored);
+  const of = (role) => shown.filter((node) => node.role?.value === role)
+    .map((node) => ({ name: node.name?.value, description: node.description?.value }));
+  assert.deepEqual(of("image"), [{ name: "Yearly inventory costs by order quantity", description: undefined }]);
+  assert.deepEqual(of("table"), [{ name: "What the picture marks", description: undefined }]);
+  assert.equal(shown.filter((node) => node.role?.value === "listitem").length, 4);
+  assert.deepEqual(of("slider").map((node) => node.name), ["Order quantity (units)"]);
+  assert.deepEqual(of("spinbutton").map((node) => node.name), ["Order quantity (units), exactly"]);
+  // "400 units" once: in the table's cell.
+  const words = shown.filter((node) => node.role?.value === "StaticText").map((node) => node.name?.value);
+  assert.equal(words.filter((text) => text === "400 units").length, 1, words.join("\n"));
   assert.deepEqual(page.errors, []);
   await page.close();
 });

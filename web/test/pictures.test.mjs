@@ -164,6 +164,12 @@ test("the working stands under the picture as text, from the data to the screen'
       assert.match(lines, /The Economic Order Quantity is {2}100 {2}units\./);
       assert.match(lines, /The total inventory cost is \$ 200 \./);
     }
+    if (i === 16) {
+      // While the screen shows the reorder point, the working has it.
+      assert.match((await screen(page)).lines.join("\n"), /The reorder point for this situation is {2}15 {2}units\./);
+      await page.waitForFunction(() => document.querySelectorAll("#picture ol.working li").length === 7, { timeout: 5000 })
+        .catch(async () => assert.fail(`the working at the reorder point:\n${(await working(page)).join("\n")}`));
+    }
     if (i === 17) {
       const shown = await working(page);
       assert.equal(shown.length, 7, shown.join("\n"));
@@ -284,6 +290,15 @@ test("buildbuy's what-if: an annual usage, the cost of making and of buying ther
     await typeValue(page, value);
     assert.equal((await whatIf(page)).said, said);
   }
+  // Emptied, or a number begun, the field says no usage: the last stands.
+  await typeValue(page, "150");
+  for (const typed of ["", "-"]) {
+    await typeValue(page, typed);
+    if (typed === "") await page.keyboard.press("Backspace");
+    const now = await whatIf(page);
+    assert.equal(now.said, "At 150 units a year, making costs $1,750 and buying $2,250: making is cheaper.", typed);
+    assert.equal(now.slider.value, "150");
+  }
   assert.deepEqual(await session(page), before);
   assert.deepEqual(page.errors, []);
   await page.close();
@@ -364,4 +379,74 @@ test("at values of every size, each of the picture's words stands inside it and 
     assert.deepEqual(wrong, [], `${tutor} ${answers.join(" ")}`);
     await page.close();
   }
+});
+
+test("on a phone at 360 and 320 pixels, the table, the working and the what-if keep inside the picture's width at 31-digit values", async () => {
+  const problems = [
+    ["buildbuy", ["", "1e30", "1", "2", "N"], 360], // a 31-digit break-even and 31-digit costs
+    ["qstar", ["", "", "", "1e30", "1e6", "K", "1e-3"], 320], // a 17-digit total
+  ];
+  for (const [tutor, answers, width] of problems) {
+    const page = await open(shared.browser, `${shared.server.url}?run=${tutor}`, { viewport: { width, height: 740 } });
+    await answer(page, answers);
+    await page.waitForFunction(() => document.querySelector("#picture fieldset.what-if") !== null);
+    const outside = await page.evaluate(() => {
+      const figure = document.getElementById("picture");
+      const box = figure.getBoundingClientRect();
+      return [...figure.querySelectorAll("caption, th, td, li, fieldset, output")]
+        .filter((part) => part.getBoundingClientRect().right > box.right + 0.5)
+        .map((part) => `${part.localName} "${part.textContent}"`);
+    });
+    assert.deepEqual(outside, [], `${tutor} ${answers.join(" ")} at ${width}`);
+    await page.close();
+  }
+});
+
+test("the screen reader is told what the picture holds: a what-if only where it has one", async () => {
+  for (const [answers, told] of [
+    [["", "", "", "2400", "100", "K", "3"], "with a table of what it marks, the working, and a what-if."],
+    // No carrying cost: no lowest total to draw, and so no what-if.
+    [["", "", "", "400", "25", "K", "0"], "with a table of what it marks and the working."],
+  ]) {
+    const page = await open(shared.browser, `${shared.server.url}?run=qstar`);
+    await answer(page, answers);
+    await waitForLine(page, (line) => line.includes("Do you wish to calculate the reorder point?"));
+    await page.waitForFunction(() => document.getElementById("spoken").textContent.includes("A picture"));
+    const spoken = await page.evaluate(() => document.getElementById("spoken").textContent);
+    assert.ok(spoken.endsWith(`\nA picture of this problem was added after the screen, ${told}`), spoken);
+    assert.equal(await page.evaluate(() => document.querySelector("#picture fieldset") !== null), told.includes("what-if"));
+    await page.close();
+  }
+});
+
+test("on a phone, the keyboard coming up for the what-if's number field leaves the view at the field, not at the screen's cursor", async () => {
+  const phone = { width: 390, height: 844, hasTouch: true, isMobile: true };
+  const page = await open(shared.browser, `${shared.server.url}?run=qstar`, { viewport: phone });
+  await answer(page, ["", "", "", "2400", "100", "K", "3"]);
+  await page.waitForFunction(() => document.querySelector("#picture fieldset.what-if") !== null);
+  await waitForLine(page, (line) => line.includes("Do you wish to calculate the reorder point?"));
+  const field = "#picture fieldset.what-if input[type=number]";
+  await page.evaluate((selector) => document.querySelector(selector).scrollIntoView({ block: "start" }), field);
+  await page.focus(field);
+  // The keyboard up: the window as tall as it leaves.
+  await page.setViewport({ ...phone, height: 420 });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  // The field, and what the what-if says under it, in sight.
+  const box = await page.evaluate((selector) => {
+    const { top } = document.querySelector(selector).getBoundingClientRect();
+    const { bottom } = document.querySelector("#picture fieldset.what-if output").getBoundingClientRect();
+    return { top, bottom, height: innerHeight, focused: document.activeElement === document.querySelector(selector) };
+  }, field);
+  assert.ok(box.focused && box.top >= 0 && box.bottom <= box.height + 0.5, JSON.stringify(box));
+  // Back at the answer, the screen's cursor is followed again.
+  await page.focus("#input");
+  await typeLine(page, "N");
+  await waitForLine(page, (line) => line.includes("Would you like to work another inventory analysis problem?"));
+  const cursor = await page.evaluate(() => {
+    const { top, bottom } = document.getElementById("input").getBoundingClientRect();
+    return top >= 0 && bottom <= innerHeight;
+  });
+  assert.ok(cursor, "the answer's cursor out of view");
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
