@@ -1190,6 +1190,46 @@ TEST(CheckForms, AScriptRecordingPassesOverItsShellLines) {
   EXPECT_EQ(report.problems.size(), tutor_count());
 }
 
+// A recording in which the menu is run from the shell, quit, and run again
+// (a problem remembered late): each run's problems are listed, numbered
+// on, and an edit in the later run is found there, not passed over as the
+// shell's lines.
+TEST(CheckForms, AScriptRecordingOfTheMenuRunTwiceChecksBothRuns) {
+  const std::string quantity = "The Economic Order Quantity is  100  units.";
+  const std::string prompt = "\x1b[01;32mana@lab\x1b[00m:~$ ";
+  const auto run = [&](const std::string& pipe) {
+    return prompt + "tutors\r\n" +
+           replace_all(replace_all(pipe, "\f", "\x1b[H\x1b[2J"), "\n", "\r\n");
+  };
+  const auto recording = [&](const std::string& second) {
+    return "Script started on 2026-12-25 09:00:00+00:00 "
+           "[TERM=\"xterm-256color\" TTY=\"/dev/pts/3\"]\n" +
+           run(pipe_form()) + prompt + "ls\r\nhand-in.txt\r\n" + run(second) +
+           prompt + "exit\r\nexit\r\n\r\nScript done on 2026-12-25 "
+           "09:05:00+00:00 [COMMAND_EXIT_CODE=\"0\"]\n";
+  };
+  const FileReport twice = check_one("run_twice", recording(pipe_form()));
+  EXPECT_EQ(check::status_words(twice), "genuine") << twice.shown;
+  ASSERT_EQ(twice.problems.size(), 2 * tutor_count());
+  for (size_t i = 0; i < twice.problems.size(); ++i) {
+    EXPECT_EQ(twice.problems[i].tutor,
+              twice.problems[i % tutor_count()].tutor);
+  }
+
+  const std::string second = replace_first(
+      pipe_form(), quantity, "The Economic Order Quantity is  110  units.");
+  ASSERT_NE(second, pipe_form());
+  const std::string text = recording(second);
+  const FileReport edited = check_one("run_twice_edited", text);
+  const size_t second_run = text.find(prompt + "ls");
+  ASSERT_NE(second_run, std::string::npos);
+  EXPECT_EQ(check::status_words(edited).rfind("differs at line ", 0), 0u)
+      << check::status_words(edited);
+  EXPECT_GT(edited.line, static_cast<size_t>(std::count(
+                             text.begin(), text.begin() + second_run, '\n')));
+  EXPECT_EQ(edited.shown, quantity);
+}
+
 // Records `command` on a terminal with script(1) into `recording`, typing
 // each of `chunks` once the terminal waits at a question: once the
 // recording (flushed as it goes) has grown past the last chunk's echo, ends

@@ -1093,6 +1093,28 @@ bool page_goes_on() {
   return true;
 }
 
+// In a recording, where the menu has ended: the shell's lines, passed
+// over, and the menu run again from the shell (a problem remembered late).
+// Returns whether its cleared screen and first line follow them; the shell
+// line before it is the one its end may show a prompt like. Not where
+// answers typed ahead are left over: the shell took some of them, and
+// which is not known, so the rest is passed over as before.
+bool recording_goes_on() {
+  if (!state.script || state.program != &menu() || !state.ahead.empty()) {
+    return false;
+  }
+  while (const Item* line = state.source.peek()) {
+    const Item* next = state.source.peek(1);
+    if (line->clear && next != nullptr && !next->clear &&
+        trim(next->text) == state.first_lines[0]) {
+      return true;
+    }
+    if (!blank(*line)) state.shell_line = line->text;
+    state.source.pop();
+  }
+  return false;
+}
+
 // Whether `report` replays its file better than `other`: agreeing with it
 // rather than differing, or differing later.
 bool better(const FileReport& report, const FileReport& other) {
@@ -1126,7 +1148,7 @@ void finish_job() {
       menu_again();
       if (state.in_chain) return;
     }
-    if (!state.stopped && page_goes_on()) {
+    if (!state.stopped && (page_goes_on() || recording_goes_on())) {
       menu_again();
       if (state.in_chain) return;
     }
