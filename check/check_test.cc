@@ -1205,15 +1205,15 @@ TEST(CheckForms, AScriptRecordingOfTheMenuRunTwiceChecksBothRuns) {
     return "Script started on 2026-12-25 09:00:00+00:00 "
            "[TERM=\"xterm-256color\" TTY=\"/dev/pts/3\"]\n" +
            run(pipe_form()) + prompt + "ls\r\nhand-in.txt\r\n" + run(second) +
-           prompt + "exit\r\nexit\r\n\r\nScript done on 2026-12-25 "
+           prompt +
+           "exit\r\nexit\r\n\r\nScript done on 2026-12-25 "
            "09:05:00+00:00 [COMMAND_EXIT_CODE=\"0\"]\n";
   };
   const FileReport twice = check_one("run_twice", recording(pipe_form()));
   EXPECT_EQ(check::status_words(twice), "genuine") << twice.shown;
   ASSERT_EQ(twice.problems.size(), 2 * tutor_count());
   for (size_t i = 0; i < twice.problems.size(); ++i) {
-    EXPECT_EQ(twice.problems[i].tutor,
-              twice.problems[i % tutor_count()].tutor);
+    EXPECT_EQ(twice.problems[i].tutor, twice.problems[i % tutor_count()].tutor);
   }
 
   const std::string second = replace_first(
@@ -1370,7 +1370,20 @@ TEST(CheckProgram, AScriptRecordingEndedByCtrlDAtAQuestion) {
   std::vector<std::string> at_menu = {start};
   at_menu.insert(at_menu.end(), one.begin(), one.end());
   at_menu.insert(at_menu.end(), {"N\n", "\x04", "exit\n"});
+  // Then the menu run again from the shell, and one problem worked in it:
+  // the problem left unfinished is no longer open.
+  const auto then_again = [&](std::vector<std::string> chunks) {
+    chunks.pop_back();
+    chunks.push_back(start);
+    chunks.insert(chunks.end(), one.begin(), one.end());
+    chunks.insert(chunks.end(), {"N\n", "Q\n", "exit\n"});
+    return chunks;
+  };
   const Case cases[] = {
+      {"mid-problem, then the menu again",
+       then_again({start, "1\n", "\n", "\n", "\n", "1200\n", "\x04", "exit\n"}),
+       "genuine", 2},
+      {"at the menu, then the menu again", then_again(at_menu), "genuine", 2},
       {"mid-problem",
        {start, "1\n", "\n", "\n", "\n", "1200\n", "\x04", "exit\n"},
        "incomplete",

@@ -626,11 +626,21 @@ bool shell_prompt(std::string_view line, std::string_view command) {
   return !trim(line.substr(0, same)).empty();
 }
 
+// Whether the recording's item `at` is the cleared screen of the menu's
+// first line: the menu run again from the shell.
+bool menu_run_again(size_t at) {
+  const Item* line = state.source.peek(at);
+  const Item* next = state.source.peek(at + 1);
+  return line != nullptr && line->clear && next != nullptr && !next->clear &&
+         trim(next->text) == state.first_lines[0];
+}
+
 // Whether the file goes on after the undecided read's question as it would
 // where its program had met the input's end there: in a recording, with a
-// shell's few lines to the recording's end, one of them with the prompt it
-// showed before the first screen (passed over, so no more than a screen of
-// them, that an edited screen is not passed over for them); on the page,
+// shell's few lines to the recording's end or to the menu run again from
+// it, one of them with the prompt it showed before the first screen
+// (passed over, so no more than a screen of them, that an edited screen is
+// not passed over for them); on the page,
 // with the menu's first screen after a tutor, and the page's own line
 // after the menu.
 bool ended_fits() {
@@ -640,6 +650,7 @@ bool ended_fits() {
     for (size_t i = 0; i < 1024; ++i) {
       const Item* line = state.source.peek(i);
       if (line == nullptr) return prompt;
+      if (prompt && menu_run_again(i)) return true;
       if (blank(*line)) continue;
       if (++shown > kShellLines) return false;
       prompt = prompt || shell_prompt(line->text, state.shell_line);
@@ -1093,22 +1104,21 @@ bool page_goes_on() {
   return true;
 }
 
-// In a recording, where the menu has ended: the shell's lines, passed
-// over, and the menu run again from the shell (a problem remembered late).
-// Returns whether its cleared screen and first line follow them; the shell
-// line before it is the one its end may show a prompt like. Not where
-// answers typed ahead are left over: the shell took some of them, and
-// which is not known, so the rest is passed over as before.
+// In a recording, where the programs have ended: the shell's lines,
+// passed over, and the menu run again from the shell (a problem remembered
+// late, or one given up with Ctrl-D and started over, which is then no
+// longer open). Returns whether the menu's cleared screen and first line
+// follow them; the shell line before it is the one its end may show a
+// prompt like. Not where answers typed ahead are left over: the shell took
+// some of them, and which is not known, so the rest is passed over.
 bool recording_goes_on() {
-  if (!state.script || state.program != &menu() || !state.ahead.empty()) {
-    return false;
-  }
-  while (const Item* line = state.source.peek()) {
-    const Item* next = state.source.peek(1);
-    if (line->clear && next != nullptr && !next->clear &&
-        trim(next->text) == state.first_lines[0]) {
+  if (!state.script || !state.ahead.empty()) return false;
+  while (state.source.peek() != nullptr) {
+    if (menu_run_again(0)) {
+      state.open_problem = false;
       return true;
     }
+    const Item* line = state.source.peek();
     if (!blank(*line)) state.shell_line = line->text;
     state.source.pop();
   }
