@@ -1142,6 +1142,11 @@ TEST(CheckKey, AKeyCutShortOrEditedIsRefusedWithItsLine) {
   const std::string at_question =
       page_form(pipe.substr(0, pipe.find(k_or_c) + k_or_c.size()) + "\n");
   const std::string edited = replace_first(pipe, " 100 ", " 101 ");
+  // On the page, the input ended at that question (Ctrl-D), and the menu
+  // came back: the problem is given up, and the session goes on.
+  const std::string given_up = page_form(
+      pipe.substr(0, pipe.find(k_or_c) + k_or_c.size()) + "\n" +
+      pipe.substr(0, pipe.find(kMenuQuestion) + kMenuQuestion.size()) + "Q\n");
   struct Bad {
     const char* name;
     std::string text;
@@ -1155,6 +1160,9 @@ TEST(CheckKey, AKeyCutShortOrEditedIsRefusedWithItsLine) {
       {"page cut", at_question,
        "problem 1 stops part-way, at line " +
            std::to_string(line_of(at_question, k_or_c))},
+      {"page given up", given_up,
+       "problem 1 stops part-way, at line " +
+           std::to_string(line_of(given_up, k_or_c))},
       {"edited", edited,
        "it differs at line " + std::to_string(line_of(edited, " 101 ")) +
            " from what the programs show"},

@@ -322,6 +322,8 @@ struct State {
   std::string truncated_shows;
   FileReport report;
   bool open_problem = false;  // the last problem begun and not ended
+  // In a key, the refusal of its first problem given up part-way.
+  std::string given_up;
   bool has_results = false;
   size_t programs_run = 0;
   bool keep_pictures = false;  // for the whole run
@@ -708,11 +710,24 @@ bool resolve(bool at_read) {
 
 [[noreturn]] void program_over(std::optional<std::string> next);
 
+// The open problem is left unfinished, and the session goes on: it is no
+// longer open. A key cannot use it, so a key's first one is refused.
+void give_up_problem() {
+  if (state.open_problem && state.job.is_key && state.given_up.empty()) {
+    state.given_up = "problem " + std::to_string(state.report.problems.size()) +
+                     " stops part-way, at line " +
+                     std::to_string(state.job.mode == Mode::kAnswers
+                                        ? state.answer_lines
+                                        : state.source.last_line());
+  }
+  state.open_problem = false;
+}
+
 // The undecided read met the input's end: its program ended there. On the
 // page a tutor's end brings the menu back, its problem left unfinished.
 [[noreturn]] void end_at_read() {
   if (!state.script && state.read_by != &menu()) {
-    state.open_problem = false;
+    give_up_problem();
     program_over(std::string(menu().name));
   }
   program_over(std::nullopt);
@@ -947,6 +962,7 @@ void reset_run() {
   state.truncated = false;
   state.truncated_shows.clear();
   state.open_problem = false;
+  state.given_up.clear();
   state.has_results = false;
   state.programs_run = 0;
   state.first_answer = true;
@@ -1115,7 +1131,7 @@ bool recording_goes_on() {
   if (!state.script || !state.ahead.empty()) return false;
   while (state.source.peek() != nullptr) {
     if (menu_run_again(0)) {
-      state.open_problem = false;
+      give_up_problem();
       return true;
     }
     const Item* line = state.source.peek();
@@ -1154,7 +1170,7 @@ void finish_job() {
     if (state.undecided && !resolve(false) && !state.script &&
         state.read_by != &menu()) {
       // A tutor met the input's end on the page: the menu comes back.
-      state.open_problem = false;
+      give_up_problem();
       menu_again();
       if (state.in_chain) return;
     }
@@ -1208,6 +1224,9 @@ void finish_job() {
       state.key_ok = false;
       (*state.key_failed)("it differs at line " + std::to_string(report.line) +
                           " from what the programs show");
+    } else if (!state.given_up.empty()) {
+      state.key_ok = false;
+      (*state.key_failed)(state.given_up);
     } else if (report.status == FileReport::kIncomplete) {
       state.key_ok = false;
       (*state.key_failed)("problem " + std::to_string(report.problems.size()) +
