@@ -1142,6 +1142,11 @@ TEST(CheckKey, AKeyCutShortOrEditedIsRefusedWithItsLine) {
   const std::string at_question =
       page_form(pipe.substr(0, pipe.find(k_or_c) + k_or_c.size()) + "\n");
   const std::string edited = replace_first(pipe, " 100 ", " 101 ");
+  // On the page, the input ended at that question (Ctrl-D), and the menu
+  // came back: the problem is given up, and the session goes on.
+  const std::string given_up = page_form(
+      pipe.substr(0, pipe.find(k_or_c) + k_or_c.size()) + "\n" +
+      pipe.substr(0, pipe.find(kMenuQuestion) + kMenuQuestion.size()) + "Q\n");
   struct Bad {
     const char* name;
     std::string text;
@@ -1155,6 +1160,9 @@ TEST(CheckKey, AKeyCutShortOrEditedIsRefusedWithItsLine) {
       {"page cut", at_question,
        "problem 1 stops part-way, at line " +
            std::to_string(line_of(at_question, k_or_c))},
+      {"page given up", given_up,
+       "problem 1 stops part-way, at line " +
+           std::to_string(line_of(given_up, k_or_c))},
       {"edited", edited,
        "it differs at line " + std::to_string(line_of(edited, " 101 ")) +
            " from what the programs show"},
@@ -1188,6 +1196,46 @@ TEST(CheckForms, AScriptRecordingPassesOverItsShellLines) {
   const FileReport report = check_one("shell_lines", text);
   EXPECT_EQ(check::status_words(report), "genuine");
   EXPECT_EQ(report.problems.size(), tutor_count());
+}
+
+// A recording in which the menu is run from the shell, quit, and run again
+// (a problem remembered late): each run's problems are listed, numbered
+// on, and an edit in the later run is found there, not passed over as the
+// shell's lines.
+TEST(CheckForms, AScriptRecordingOfTheMenuRunTwiceChecksBothRuns) {
+  const std::string quantity = "The Economic Order Quantity is  100  units.";
+  const std::string prompt = "\x1b[01;32mana@lab\x1b[00m:~$ ";
+  const auto run = [&](const std::string& pipe) {
+    return prompt + "tutors\r\n" +
+           replace_all(replace_all(pipe, "\f", "\x1b[H\x1b[2J"), "\n", "\r\n");
+  };
+  const auto recording = [&](const std::string& second) {
+    return "Script started on 2026-12-25 09:00:00+00:00 "
+           "[TERM=\"xterm-256color\" TTY=\"/dev/pts/3\"]\n" +
+           run(pipe_form()) + prompt + "ls\r\nhand-in.txt\r\n" + run(second) +
+           prompt +
+           "exit\r\nexit\r\n\r\nScript done on 2026-12-25 "
+           "09:05:00+00:00 [COMMAND_EXIT_CODE=\"0\"]\n";
+  };
+  const FileReport twice = check_one("run_twice", recording(pipe_form()));
+  EXPECT_EQ(check::status_words(twice), "genuine") << twice.shown;
+  ASSERT_EQ(twice.problems.size(), 2 * tutor_count());
+  for (size_t i = 0; i < twice.problems.size(); ++i) {
+    EXPECT_EQ(twice.problems[i].tutor, twice.problems[i % tutor_count()].tutor);
+  }
+
+  const std::string second = replace_first(
+      pipe_form(), quantity, "The Economic Order Quantity is  110  units.");
+  ASSERT_NE(second, pipe_form());
+  const std::string text = recording(second);
+  const FileReport edited = check_one("run_twice_edited", text);
+  const size_t second_run = text.find(prompt + "ls");
+  ASSERT_NE(second_run, std::string::npos);
+  EXPECT_EQ(check::status_words(edited).rfind("differs at line ", 0), 0u)
+      << check::status_words(edited);
+  EXPECT_GT(edited.line, static_cast<size_t>(std::count(
+                             text.begin(), text.begin() + second_run, '\n')));
+  EXPECT_EQ(edited.shown, quantity);
 }
 
 // Records `command` on a terminal with script(1) into `recording`, typing
@@ -1330,7 +1378,20 @@ TEST(CheckProgram, AScriptRecordingEndedByCtrlDAtAQuestion) {
   std::vector<std::string> at_menu = {start};
   at_menu.insert(at_menu.end(), one.begin(), one.end());
   at_menu.insert(at_menu.end(), {"N\n", "\x04", "exit\n"});
+  // Then the menu run again from the shell, and one problem worked in it:
+  // the problem left unfinished is no longer open.
+  const auto then_again = [&](std::vector<std::string> chunks) {
+    chunks.pop_back();
+    chunks.push_back(start);
+    chunks.insert(chunks.end(), one.begin(), one.end());
+    chunks.insert(chunks.end(), {"N\n", "Q\n", "exit\n"});
+    return chunks;
+  };
   const Case cases[] = {
+      {"mid-problem, then the menu again",
+       then_again({start, "1\n", "\n", "\n", "\n", "1200\n", "\x04", "exit\n"}),
+       "genuine", 2},
+      {"at the menu, then the menu again", then_again(at_menu), "genuine", 2},
       {"mid-problem",
        {start, "1\n", "\n", "\n", "\n", "1200\n", "\x04", "exit\n"},
        "incomplete",

@@ -107,6 +107,8 @@ std::string html_start() {
          "h1 { font-size: 1.4em; } h2 { font-size: 1.15em; margin-top: 2em; "
          "overflow-wrap: anywhere; } h3 { font-size: 1em; }\n"
          ".status { font-weight: bold; }\n"
+         // The programs' line as they show it: its blanks count.
+         "code { white-space: pre-wrap; }\n"
          ".genuine { color: #060; } .other { color: #a00; }\n"
          "table { border-collapse: collapse; margin: 0.5em 0; }\n"
          "caption { text-align: left; font-style: italic; }\n"

@@ -355,6 +355,8 @@ struct State {
   std::string truncated_shows;
   FileReport report;
   bool open_problem = false;  // the last problem begun and not ended
+  // In a key, the refusal of its first problem given up part-way.
+  std::string given_up;
   bool has_results = false;
   size_t programs_run = 0;
   bool keep_pictures = false;  // for the whole run
@@ -659,11 +661,21 @@ bool shell_prompt(std::string_view line, std::string_view command) {
   return !trim(line.substr(0, same)).empty();
 }
 
+// Whether the recording's item `at` is the cleared screen of the menu's
+// first line: the menu run again from the shell.
+bool menu_run_again(size_t at) {
+  const Item* line = state.source.peek(at);
+  const Item* next = state.source.peek(at + 1);
+  return line != nullptr && line->clear && next != nullptr && !next->clear &&
+         trim(next->text) == state.first_lines[0];
+}
+
 // Whether the file goes on after the undecided read's question as it would
 // where its program had met the input's end there: in a recording, with a
-// shell's few lines to the recording's end, one of them with the prompt it
-// showed before the first screen (passed over, so no more than a screen of
-// them, that an edited screen is not passed over for them); on the page,
+// shell's few lines to the recording's end or to the menu run again from
+// it, one of them with the prompt it showed before the first screen
+// (passed over, so no more than a screen of them, that an edited screen is
+// not passed over for them); on the page,
 // with the menu's first screen after a tutor, and the page's own line
 // after the menu.
 bool ended_fits() {
@@ -673,6 +685,7 @@ bool ended_fits() {
     for (size_t i = 0; i < 1024; ++i) {
       const Item* line = state.source.peek(i);
       if (line == nullptr) return prompt;
+      if (prompt && menu_run_again(i)) return true;
       if (blank(*line)) continue;
       if (++shown > kShellLines) return false;
       prompt = prompt || shell_prompt(line->text, state.shell_line);
@@ -730,11 +743,24 @@ bool resolve(bool at_read) {
 
 [[noreturn]] void program_over(std::optional<std::string> next);
 
+// The open problem is left unfinished, and the session goes on: it is no
+// longer open. A key cannot use it, so a key's first one is refused.
+void give_up_problem() {
+  if (state.open_problem && state.job.is_key && state.given_up.empty()) {
+    state.given_up = "problem " + std::to_string(state.report.problems.size()) +
+                     " stops part-way, at line " +
+                     std::to_string(state.job.mode == Mode::kAnswers
+                                        ? state.answer_lines
+                                        : state.source.last_line());
+  }
+  state.open_problem = false;
+}
+
 // The undecided read met the input's end: its program ended there. On the
 // page a tutor's end brings the menu back, its problem left unfinished.
 [[noreturn]] void end_at_read() {
   if (!state.script && state.read_by != &menu()) {
-    state.open_problem = false;
+    give_up_problem();
     program_over(std::string(menu().name));
   }
   program_over(std::nullopt);
@@ -969,6 +995,7 @@ void reset_run() {
   state.truncated = false;
   state.truncated_shows.clear();
   state.open_problem = false;
+  state.given_up.clear();
   state.has_results = false;
   state.programs_run = 0;
   state.first_answer = true;
@@ -1146,6 +1173,27 @@ bool page_goes_on() {
   return true;
 }
 
+// In a recording, where the programs have ended: the shell's lines,
+// passed over, and the menu run again from the shell (a problem remembered
+// late, or one given up with Ctrl-D and started over, which is then no
+// longer open). Returns whether the menu's cleared screen and first line
+// follow them; the shell line before it is the one its end may show a
+// prompt like. Not where answers typed ahead are left over: the shell took
+// some of them, and which is not known, so the rest is passed over.
+bool recording_goes_on() {
+  if (!state.script || !state.ahead.empty()) return false;
+  while (state.source.peek() != nullptr) {
+    if (menu_run_again(0)) {
+      give_up_problem();
+      return true;
+    }
+    const Item* line = state.source.peek();
+    if (!blank(*line)) state.shell_line = line->text;
+    state.source.pop();
+  }
+  return false;
+}
+
 // Whether `report` replays its file better than `other`: agreeing with it
 // rather than differing, or differing later.
 bool better(const FileReport& report, const FileReport& other) {
@@ -1175,11 +1223,11 @@ void finish_job() {
     if (state.undecided && !resolve(false) && !state.script &&
         state.read_by != &menu()) {
       // A tutor met the input's end on the page: the menu comes back.
-      state.open_problem = false;
+      give_up_problem();
       menu_again();
       if (state.in_chain) return;
     }
-    if (!state.stopped && page_goes_on()) {
+    if (!state.stopped && (page_goes_on() || recording_goes_on())) {
       menu_again();
       if (state.in_chain) return;
     }
@@ -1229,6 +1277,9 @@ void finish_job() {
       state.key_ok = false;
       (*state.key_failed)("it differs at line " + std::to_string(report.line) +
                           " from what the programs show");
+    } else if (!state.given_up.empty()) {
+      state.key_ok = false;
+      (*state.key_failed)(state.given_up);
     } else if (report.status == FileReport::kIncomplete) {
       state.key_ok = false;
       (*state.key_failed)("problem " + std::to_string(report.problems.size()) +

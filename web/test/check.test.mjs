@@ -257,6 +257,19 @@ test("with an answer key: the report and the CSV are tutors-check --key's", asyn
   await page.close();
 });
 
+// The report as a page, opened in this browser, shows the line the
+// programs show where a file differs with its blanks as they stand, as the
+// plain report does: a line may differ from the file in its blanks alone.
+test("the report as a page shows the programs' line with its blanks as the plain report does", async () => {
+  const plain = nativeCheck(["--", "edited.txt"]).stdout.toString("utf8");
+  const shown = plain.split("\n")[plain.split("\n").indexOf("  the programs show there:") + 1].slice(4);
+  assert.match(shown, / {2}/, "the programs' line holds no run of blanks");
+  const page = await browser.newPage();
+  await page.setContent(nativeCheck(["--html", "--", "edited.txt"]).stdout.toString("utf8"));
+  assert.equal(await page.evaluate(() => document.querySelector("section code").innerText), shown);
+  await page.close();
+});
+
 test("with a key that is no key: what tutors-check says on standard error, no report and no download", async () => {
   const page = await openCheck(`${server.url}check.html`);
   await pick(page, ["loop-session.txt"], "no-key.txt");
