@@ -1233,8 +1233,10 @@ TEST(CheckForms, AScriptRecordingOfTheMenuRunTwiceChecksBothRuns) {
   ASSERT_NE(second_run, std::string::npos);
   EXPECT_EQ(check::status_words(edited).rfind("differs at line ", 0), 0u)
       << check::status_words(edited);
-  EXPECT_GT(edited.line, static_cast<size_t>(std::count(
-                             text.begin(), text.begin() + second_run, '\n')));
+  const std::string before_second = text.substr(0, second_run);
+  EXPECT_GT(edited.line,
+            static_cast<size_t>(
+                std::count(before_second.begin(), before_second.end(), '\n')));
   EXPECT_EQ(edited.shown, quantity);
 }
 
