@@ -1208,6 +1208,12 @@ TEST(CheckKey, AKeyCutShortOrEditedIsRefusedWithItsLine) {
   const std::string at_question =
       page_form(pipe.substr(0, pipe.find(k_or_c) + k_or_c.size()) + "\n");
   const std::string edited = replace_first(pipe, " 100 ", " 101 ");
+  // A recording cut short, in a screen before any problem and in one.
+  const std::string recording = script_dumb(pipe);
+  const std::string recording_cut =
+      recording.substr(0, recording.find("need to have") + 16);
+  const std::string recording_cut_in_problem =
+      recording.substr(0, recording.find("cost of plac") + 12);
   // On the page, the input ended at that question (Ctrl-D), and the menu
   // came back: the problem is given up, and the session goes on.
   const std::string given_up = page_form(
@@ -1232,6 +1238,12 @@ TEST(CheckKey, AKeyCutShortOrEditedIsRefusedWithItsLine) {
       {"edited", edited,
        "it differs at line " + std::to_string(line_of(edited, " 101 ")) +
            " from what the programs show"},
+      {"recording cut in a screen", recording_cut,
+       "it stops part-way, at line " +
+           std::to_string(line_of(recording_cut, "need to have"))},
+      {"recording cut in a problem", recording_cut_in_problem,
+       "problem 1 stops part-way, at line " +
+           std::to_string(line_of(recording_cut_in_problem, "cost of plac"))},
   };
   for (const Bad& each : bad) {
     SCOPED_TRACE(each.name);

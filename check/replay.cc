@@ -1310,11 +1310,15 @@ void finish_job() {
       (*state.key_failed)(state.given_up);
     } else if (report.status == FileReport::kIncomplete) {
       state.key_ok = false;
-      (*state.key_failed)("problem " + std::to_string(report.problems.size()) +
-                          " stops part-way, at line " +
-                          std::to_string(state.job.mode == Mode::kAnswers
-                                             ? state.answer_lines
-                                             : state.source.last_line()));
+      // (A recording cut short between problems stops part-way too.)
+      const std::string line = std::to_string(state.job.mode == Mode::kAnswers
+                                                  ? state.answer_lines
+                                                  : state.source.last_line());
+      (*state.key_failed)(state.open_problem
+                              ? "problem " +
+                                    std::to_string(report.problems.size()) +
+                                    " stops part-way, at line " + line
+                              : "it stops part-way, at line " + line);
     } else if (report.problems.empty()) {
       state.key_ok = false;
       (*state.key_failed)("no problem worked in it");
