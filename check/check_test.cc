@@ -353,6 +353,72 @@ TEST(CheckForms, ASessionStoppedMidProblemIsIncomplete) {
   EXPECT_EQ(check::status_words(cut_menu), "differs at line 2");
 }
 
+// A recording made without -f is written in blocks, so one cut short (the
+// terminal's window closed) stops at any byte: mid-line, mid-question,
+// mid-answer or between lines, its footer there or not. Where every line
+// agrees with the programs' and the last is a prefix of theirs, it is
+// incomplete; where the last partial line is other words, it differs.
+TEST(CheckForms, ARecordingCutAnywhereIsIncomplete) {
+  const std::string recording = script_dumb(pipe_form());
+  const auto after = [&](const std::string& text, size_t from = 0) {
+    const size_t at = recording.find(text, from);
+    EXPECT_NE(at, std::string::npos) << text;
+    return at + text.size();
+  };
+  const std::string footer =
+      "\nScript done on 2026-12-25 09:05:00+00:00 [COMMAND_EXIT_CODE=\"1\"]\n";
+  const size_t second_menu =
+      recording.find(kMenuQuestion, after("carrying cost:"));
+  struct Case {
+    const char* name;
+    size_t cut;  // the bytes kept
+    std::string status;
+    size_t problems;
+  };
+  const Case cases[] = {
+      {"mid a shown line", after("need to have inven"), "incomplete", 0},
+      {"after a CR", after("carrying costs.  The\r"), "incomplete", 0},
+      {"at a line boundary", after("carrying costs.  The\r\n"), "incomplete",
+       0},
+      {"mid-question", after("Please enter the cost of plac"), "incomplete", 1},
+      {"at a question", after("the cost of placing an order:"), "incomplete",
+       1},
+      {"mid-answer", after("annual demand for the item:") + 2, "incomplete", 1},
+      {"between lines of a problem", after("per unit charges.\r\n"),
+       "incomplete", 1},
+      {"mid the menu's question after a problem",
+       second_menu + kMenuQuestion.size() / 2, "incomplete", 1},
+      {"at the menu's question after a problem",
+       second_menu + kMenuQuestion.size(), "genuine", 1},
+      {"at the session's end", recording.rfind("\r\nScript done") + 2,
+       "genuine", tutor_count()},
+  };
+  for (const Case& each : cases) {
+    for (const bool with_footer : {false, true}) {
+      SCOPED_TRACE(std::string(each.name) +
+                   (with_footer ? ", footer" : ", no footer"));
+      const FileReport report = check_one(
+          "cut", recording.substr(0, each.cut) + (with_footer ? footer : ""));
+      EXPECT_EQ(check::status_words(report), each.status) << report.shown;
+      EXPECT_EQ(report.problems.size(), each.problems);
+    }
+  }
+  // The last partial line other words than the programs show there.
+  const std::string shown = recording.substr(0, after("need to have inven"));
+  const std::string asked =
+      recording.substr(0, after("Please enter the cost of plac"));
+  const std::pair<std::string, std::string> edited[] = {
+      {replace_all(shown, "need to have", "need to keep"), "need to keep"},
+      {replace_all(asked, "cost of plac", "cost of plax"), "cost of plax"},
+      {replace_all(asked, "cost of plac", "cost of plax") + footer,
+       "cost of plax"},
+  };
+  for (const auto& [file, words] : edited) {
+    SCOPED_TRACE(words);
+    EXPECT_EQ(check::status_words(check_one("cut", file)),
+              "differs at line " + std::to_string(line_of(file, words)));
+  }
+}
 TEST(CheckForms, MoreAfterTheProgramsEndedDiffers) {
   const std::string file = pipe_form() + "I did all the problems myself.\n";
   const FileReport report = check_one("more", file);
@@ -1142,6 +1208,12 @@ TEST(CheckKey, AKeyCutShortOrEditedIsRefusedWithItsLine) {
   const std::string at_question =
       page_form(pipe.substr(0, pipe.find(k_or_c) + k_or_c.size()) + "\n");
   const std::string edited = replace_first(pipe, " 100 ", " 101 ");
+  // A recording cut short, in a screen before any problem and in one.
+  const std::string recording = script_dumb(pipe);
+  const std::string recording_cut =
+      recording.substr(0, recording.find("need to have") + 16);
+  const std::string recording_cut_in_problem =
+      recording.substr(0, recording.find("cost of plac") + 12);
   // On the page, the input ended at that question (Ctrl-D), and the menu
   // came back: the problem is given up, and the session goes on.
   const std::string given_up = page_form(
@@ -1166,6 +1238,12 @@ TEST(CheckKey, AKeyCutShortOrEditedIsRefusedWithItsLine) {
       {"edited", edited,
        "it differs at line " + std::to_string(line_of(edited, " 101 ")) +
            " from what the programs show"},
+      {"recording cut in a screen", recording_cut,
+       "it stops part-way, at line " +
+           std::to_string(line_of(recording_cut, "need to have"))},
+      {"recording cut in a problem", recording_cut_in_problem,
+       "problem 1 stops part-way, at line " +
+           std::to_string(line_of(recording_cut_in_problem, "cost of plac"))},
   };
   for (const Bad& each : bad) {
     SCOPED_TRACE(each.name);
@@ -1420,6 +1498,38 @@ TEST(CheckProgram, AScriptRecordingEndedByCtrlDAtAQuestion) {
     EXPECT_EQ(check::status_words(reports[0]), each.status) << reports[0].shown;
     EXPECT_EQ(reports[0].problems.size(), each.problems);
   }
+}
+
+// A real recording cut at every few bytes past its first screen line, as
+// one written in blocks stops when its terminal is closed: each cut is
+// incomplete, or genuine where it falls between problems, never differs.
+TEST(CheckProgram, AScriptRecordingCutAtAnyByteIsNoEdit) {
+  if (elsewhere()) GTEST_SKIP() << "recorded with this machine's own build";
+  if (!has_script()) GTEST_SKIP() << "no script(1) here";
+  const std::string recording = temp_path("recording_to_cut");
+  record(recording, key_lines(), menu_command());
+  std::ifstream file(recording, std::ios::binary);
+  std::stringstream read;
+  read << file.rdbuf();
+  const std::string bytes = read.str();
+  const size_t first = bytes.find("Operations Tutors");
+  ASSERT_NE(first, std::string::npos);
+  std::vector<size_t> cuts = {4096};
+  for (size_t cut = first + 32; cut < bytes.size(); cut += 7) {
+    cuts.push_back(cut);
+  }
+  size_t incomplete = 0;
+  for (const size_t cut : cuts) {
+    if (cut >= bytes.size()) continue;
+    SCOPED_TRACE("cut at byte " + std::to_string(cut));
+    const FileReport report = check_one("cut", bytes.substr(0, cut));
+    const std::string status = check::status_words(report);
+    EXPECT_TRUE(status == "incomplete" || status == "genuine")
+        << status << ": " << report.shown;
+    incomplete += status == "incomplete";
+  }
+  // Most cuts fall inside a screen.
+  EXPECT_GT(incomplete, cuts.size() / 2);
 }
 
 }  // namespace

@@ -547,6 +547,21 @@ std::string shown_as(const Item& item) {
   return item.clear ? "(a cleared screen)" : item.text;
 }
 
+// Whether the file's line `item` is its last, and a recording cut there
+// short of the programs' `line`: a recording written in blocks (script(1)
+// without -f) and ended by closing its terminal stops at any byte. Its
+// end is then taken as the file's end, at the line where it stopped.
+bool cut_short(const Item& item, std::string_view line) {
+  if (!state.script || state.lenient || item.clear ||
+      !line.starts_with(item.text) || state.source.peek(1) != nullptr) {
+    return false;
+  }
+  state.stopped = true;
+  state.truncated = true;
+  state.truncated_shows = line;
+  return true;
+}
+
 // Compares the held lines with the file's next ones, in turn. After a
 // difference, a line found a few lines on passes over the file's lines
 // before it; one not found is a line the file lacks or changed.
@@ -565,6 +580,10 @@ void match_held() {
       continue;
     }
     if (same(*expected, held.item)) {
+      state.source.pop();
+      continue;
+    }
+    if (!held.item.clear && cut_short(*expected, held.item.text)) {
       state.source.pop();
       continue;
     }
@@ -796,6 +815,10 @@ const Item* question_line(const std::string& line) {
     return nullptr;
   }
   if (shows_question(*next, line)) return next;
+  if (cut_short(*next, line)) {
+    state.source.pop();
+    return nullptr;
+  }
   differs(next->line, line, problem_now());
   for (size_t ahead = 1; ahead < kResyncQuestion; ++ahead) {
     const Item* later = state.source.peek(ahead);
@@ -1242,8 +1265,13 @@ void finish_job() {
         break;
       }
     }
+    // A recording that stops short is one cut short; another file that
+    // stops short of a screen lacks what the programs show.
     if (report.status == FileReport::kGenuine && state.truncated &&
-        !state.open_problem) {
+        state.script) {
+      report.status = FileReport::kIncomplete;
+    } else if (report.status == FileReport::kGenuine && state.truncated &&
+               !state.open_problem) {
       report.status = FileReport::kDiffers;
       report.line = state.source.last_line() + 1;
       report.shown = state.truncated_shows;
@@ -1282,11 +1310,15 @@ void finish_job() {
       (*state.key_failed)(state.given_up);
     } else if (report.status == FileReport::kIncomplete) {
       state.key_ok = false;
-      (*state.key_failed)("problem " + std::to_string(report.problems.size()) +
-                          " stops part-way, at line " +
-                          std::to_string(state.job.mode == Mode::kAnswers
-                                             ? state.answer_lines
-                                             : state.source.last_line()));
+      // (A recording cut short between problems stops part-way too.)
+      const std::string line = std::to_string(state.job.mode == Mode::kAnswers
+                                                  ? state.answer_lines
+                                                  : state.source.last_line());
+      (*state.key_failed)(state.open_problem
+                              ? "problem " +
+                                    std::to_string(report.problems.size()) +
+                                    " stops part-way, at line " + line
+                              : "it stops part-way, at line " + line);
     } else if (report.problems.empty()) {
       state.key_ok = false;
       (*state.key_failed)("no problem worked in it");
