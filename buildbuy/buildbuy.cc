@@ -4,6 +4,7 @@
 #include "buildbuy/buildbuy.h"
 
 #include "buildbuy/break_even.h"
+#include "buildbuy/buildbuy_table.h"
 #include "buildbuy/make_buy_picture.h"
 #include "console/dialogue.h"
 
@@ -46,16 +47,13 @@ void dialogue() {
   do {
     for (;;) {
       clear_screen();
-      write_line("Please enter the following data:");
+      show(kBegins);
       write_line("");
       write_line("     NOTE:  Variable cost MUST NOT equal price!");
       write_line("");
-      write_text("     Fixed cost to make the item:              ");
-      read_number("", fixed_cost);
-      write_text("     Variable cost per unit to make the item:  ");
-      read_number("", variable_cost);
-      write_text("     The unit price to buy the item:           ");
-      read_number("", buy_price);
+      ask(kFixedCost, fixed_cost);
+      ask(kVariableCost, variable_cost);
+      ask(kBuyPrice, buy_price);
 
       // Equal costs would divide by zero. The data screen comes back at
       // once; its NOTE line is the only explanation.
@@ -73,21 +71,17 @@ void dialogue() {
 
     if (break_even <= Real{1.0}) {
       write_empty_lines(5);
-      write_line(
-          "There is no level of usage where it would be economical for you");
-      write_line("to make the item!");
+      show(kAlwaysBuy);
     } else {
       // The number form's blanks separate the number from the words.
       write_empty_lines(6);
       write_line(
           "In this situation, if your annual usage of the item is below");
-      write_number(break_even);
-      write_line(
-          "units, you should buy the item; or, in other words, if the annual");
+      show(kBreakEven, break_even);
       write_text("usage of the item is above");
       write_number(break_even);
       write_line("units it is more economical for you");
-      write_line("to make the item.");
+      show(kMakeAbove);
     }
 
     // Beside the screen, never on it: only where someone shows pictures.
@@ -97,7 +91,7 @@ void dialogue() {
     }
 
     write_empty_lines(5);
-    write_line("Do you wish to work another Make or Buy Problem?");
+    show(kEnds);
     write_text("Please enter Y for yes or N for no.");
     read_reply("", repeat_reply);
   } while (repeat_reply == "Y" || repeat_reply == "y");

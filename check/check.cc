@@ -189,14 +189,10 @@ const std::vector<Column>& csv_columns() {
   static const std::vector<Column> all = [] {
     std::vector<Column> list;
     for (const Program& program : kPrograms) {
-      if (program.record == nullptr) continue;
       std::set<std::string_view> seen;
-      for (const auto& values :
-           {program.record->data, program.record->results}) {
-        for (const Value& value : values) {
-          if (seen.insert(value.name).second) {
-            list.push_back({program.name, value.name});
-          }
+      for (const console::Entry* entry : program.table) {
+        if (!entry->name.empty() && seen.insert(entry->name).second) {
+          list.push_back({program.name, entry->name});
         }
       }
     }

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "check/record.h"
+#include "console/entry.h"
 
 namespace check {
 
@@ -20,13 +20,13 @@ namespace check {
 inline constexpr size_t kMaxFileLine = 65536;
 
 // One problem worked: its tutor, its data as entered and its results as
-// the programs show them, each with the record's value it is (only those
-// the screens showed, in the record's order), and the key problem it
+// the programs show them, each with the tutor's entry it is (only those
+// the programs told, in the table's order), and the key problem it
 // matches (from 1; 0 for none).
 struct Problem {
   std::string_view tutor;
-  std::vector<std::pair<const Value*, std::string>> data;
-  std::vector<std::pair<const Value*, std::string>> results;
+  std::vector<std::pair<const console::Entry*, std::string>> data;
+  std::vector<std::pair<const console::Entry*, std::string>> results;
   size_t key = 0;
   // The tutor's picture of it (SVG), where pictures are kept.
   std::string picture;
@@ -80,7 +80,7 @@ std::string report_text(const FileReport& report, bool with_key);
 
 // The CSV header row and one file's rows (RFC 4180, CRLF line ends): the
 // columns file, status, tutor, key, then each tutor's data and results, by
-// the tutor's name and the record's name ("qstar.demand"). A file with no
+// the tutor's name and the entry's name ("qstar.demand"). A file with no
 // problem worked gets one row with an empty tutor.
 std::string csv_header();
 std::string csv_rows(const FileReport& report);

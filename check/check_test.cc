@@ -160,7 +160,7 @@ std::string script_dumb(const std::string& pipe) {
 size_t tutor_count() {
   size_t count = 0;
   for (const check::Program& program : check::kPrograms) {
-    count += program.record != nullptr;
+    count += !program.table.empty();
   }
   return count;
 }

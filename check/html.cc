@@ -34,7 +34,7 @@ std::string escaped(std::string_view text) {
 // A table of labelled values, one row each.
 void values_table(
     std::string& out, const char* caption,
-    const std::vector<std::pair<const Value*, std::string>>& values) {
+    const std::vector<std::pair<const console::Entry*, std::string>>& values) {
   out += "<table><caption>";
   out += caption;
   out += "</caption>\n";

@@ -35,6 +35,8 @@
 namespace check {
 namespace {
 
+using console::Entry;
+
 std::string_view trim(std::string_view text) {
   const size_t start = text.find_first_not_of(" \t");
   if (start == std::string_view::npos) return {};
@@ -376,12 +378,6 @@ struct State {
   // After the first difference: the file's lines are found again a little
   // way ahead, so that the problems after it are replayed too.
   bool lenient = false;
-  // Where this read's question starts on the line: after the last read's,
-  // where no line was ended since (answers typed ahead run the questions
-  // on).
-  size_t items_out = 0;
-  size_t question_items = 0;
-  size_t question_from = 0;
   // Of the programs that may replay the file, the best report so far.
   std::optional<FileReport> best;
   size_t candidates = 0;  // the programs that may replay it
@@ -415,11 +411,10 @@ void refuse(std::string reason) {
   state.report.reason = std::move(reason);
 }
 
-// ---- Problems, read from the programs' lines ------------------------------
+// ---- Problems, as the programs tell them ----------------------------------
 
-void set_value(std::vector<std::pair<const Value*, std::string>>& values,
-               std::span<const Value> order, const Value* value,
-               std::string text) {
+void set_value(std::vector<std::pair<const Entry*, std::string>>& values,
+               console::Table order, const Entry* value, std::string text) {
   for (auto& [which, shown] : values) {
     if (which->name == value->name) {
       which = value;
@@ -427,73 +422,62 @@ void set_value(std::vector<std::pair<const Value*, std::string>>& values,
       return;
     }
   }
-  // In the record's order.
+  // In the table's order.
   auto at = values.begin();
-  for (const Value& each : order) {
-    if (&each == value) break;
-    if (at != values.end() && at->first == &each) ++at;
+  for (const Entry* each : order) {
+    if (each == value) break;
+    if (at != values.end() && at->first == each) ++at;
   }
   values.insert(at, {value, std::move(text)});
 }
 
-void observe_line(std::string_view line) {
-  if (state.program == nullptr || state.program->record == nullptr) return;
-  const ProblemRecord& record = *state.program->record;
-  const std::string_view text = trim(line);
-  if (text == record.begins) {
-    if (state.report.problems.size() == kMaxProblems) {
-      if (state.report.status != FileReport::kUnreadable) {
-        refuse("more than " + std::to_string(kMaxProblems) + " problems");
-      }
-      return;
-    }
-    if (!state.open_problem || state.has_results) {
-      state.report.problems.push_back(
-          {state.program->name, {}, {}, 0, {}, true});
-      state.open_problem = true;
-      state.has_results = false;
+void begin_problem() {
+  if (state.report.problems.size() == kMaxProblems) {
+    if (state.report.status != FileReport::kUnreadable) {
+      refuse("more than " + std::to_string(kMaxProblems) + " problems");
     }
     return;
   }
-  if (!state.open_problem) return;
-  if (text == record.ends) {
-    state.open_problem = false;
-    return;
-  }
-  Problem& problem = state.report.problems.back();
-  for (const Value& result : record.results) {
-    if (!result.fixed.empty()) {
-      if (text == result.before) {
-        set_value(problem.results, record.results, &result,
-                  std::string(result.fixed));
-        state.has_results = true;
-      }
-      continue;
-    }
-    const std::string_view whole = trim_end(line);
-    if (whole.size() >= result.before.size() + result.after.size() &&
-        whole.starts_with(result.before) && whole.ends_with(result.after)) {
-      const std::string_view value = trim(whole.substr(
-          result.before.size(),
-          whole.size() - result.before.size() - result.after.size()));
-      if (value.empty()) continue;
-      set_value(problem.results, record.results, &result, std::string(value));
-      state.has_results = true;
-    }
+  // Begun again before any result (the data asked again), it is the same
+  // problem.
+  if (!state.open_problem || state.has_results) {
+    state.report.problems.push_back({state.program->name, {}, {}, 0, {}, true});
+    state.open_problem = true;
+    state.has_results = false;
   }
 }
 
-void observe_answer(std::string_view prompt, std::string_view answer) {
-  if (state.program == nullptr || state.program->record == nullptr ||
-      !state.open_problem) {
-    return;
-  }
-  const ProblemRecord& record = *state.program->record;
-  for (const Value& datum : record.data) {
-    if (trim(prompt) == datum.before) {
-      set_value(state.report.problems.back().data, record.data, &datum,
-                std::string(trim(answer)));
-    }
+// What a tutor tells of the problem it works (console::system::tell()),
+// each in step with the screen.
+void observe(const Entry& entry, std::string_view value) {
+  if (state.program == nullptr || state.program->table.empty()) return;
+  if (entry.kind == Entry::kBegins) return begin_problem();
+  if (!state.open_problem) return;
+  Problem& problem = state.report.problems.back();
+  switch (entry.kind) {
+    case Entry::kEnds:
+      state.open_problem = false;
+      return;
+    case Entry::kNumber:
+    case Entry::kReply:
+      if (state.job.mode == Mode::kAnswers) {
+        // As a pipe writes it back, and so the file's own screens would.
+        std::string shown(value.size() * console::kMaxVisibleBytes, '\0');
+        shown.resize(console::visible_form(value, shown.data()));
+        set_value(problem.data, state.program->table, &entry, std::move(shown));
+      } else {
+        set_value(problem.data, state.program->table, &entry,
+                  std::string(value));
+      }
+      return;
+    case Entry::kResult:
+    case Entry::kVerdict:
+      set_value(problem.results, state.program->table, &entry,
+                std::string(value));
+      state.has_results = true;
+      return;
+    case Entry::kBegins:
+      return;
   }
 }
 
@@ -608,8 +592,6 @@ void compare() {
   while (!items.empty()) {
     Item item = std::move(items.front());
     items.pop_front();
-    ++state.items_out;
-    if (!item.clear) observe_line(item.text);
     if (state.job.mode == Mode::kProbe) {
       if (!item.clear && !trim(item.text).empty() && !state.started) {
         state.started = true;
@@ -785,22 +767,6 @@ void give_up_problem() {
   program_over(std::nullopt);
 }
 
-// This read's question: the programs' line so far, from where the last
-// read's question ended if no line ended since (answers typed ahead run
-// the questions on one line).
-std::string_view question_of(std::string_view line) {
-  if (state.items_out == state.question_items &&
-      state.question_from <= line.size()) {
-    return line.substr(state.question_from);
-  }
-  return line;
-}
-
-void asked() {
-  state.question_items = state.items_out;
-  state.question_from = state.out.partial().size();
-}
-
 // The file's line that shows the question the programs ask on `line`: the
 // next one; after a difference, the first a few screens on. Null where
 // the file shows none, which stops the replay.
@@ -840,7 +806,6 @@ bool next_answer() {
   if (state.undecided && !resolve(true)) end_at_read();
   if (state.stopped) return false;
   const std::string line = state.out.partial();
-  const std::string question(question_of(line));
   if (state.job.mode == Mode::kAnswers) {
     std::string typed;
     for (;;) {
@@ -860,18 +825,15 @@ bool next_answer() {
     const std::string_view kept = console::trim_line(typed);
     std::string shown(kept.size() * console::kMaxVisibleBytes, '\0');
     shown.resize(console::visible_form(kept, shown.data()));
-    observe_answer(question, shown);
     state.pending = typed + "\n";
     state.pending_at = 0;
     return true;
   }
   if (!state.ahead.empty()) {
     // Echoed when it was typed: the file shows nothing after the question.
-    observe_answer(question, state.ahead.front());
     state.pending = std::move(state.ahead.front()) + "\n";
     state.pending_at = 0;
     state.ahead.pop_front();
-    asked();
     return true;
   }
   const Item* expected = question_line(line);
@@ -905,8 +867,6 @@ bool next_answer() {
     state.may_type_ahead = state.script;
     state.read_by = state.program;
   }
-  observe_answer(question, answer);
-  asked();
   state.pending = answer + "\n";
   state.pending_at = 0;
   return true;
@@ -1030,9 +990,6 @@ void reset_run() {
   state.read_by = nullptr;
   state.ahead.clear();
   state.lenient = false;
-  state.items_out = 0;
-  state.question_items = 0;
-  state.question_from = 0;
 }
 
 // Whether an answers file's first line is one the menu takes.
@@ -1040,7 +997,7 @@ bool menu_answer(std::string_view line) {
   const std::string_view kept = trim(
       trim_end(line.ends_with('\r') ? line.substr(0, line.size() - 1) : line));
   size_t count = 0;
-  for (const Program& program : kPrograms) count += program.record != nullptr;
+  for (const Program& program : kPrograms) count += !program.table.empty();
   return kept == "q" || kept == "Q" || tutors::chosen_tutor(kept, count) != 0;
 }
 
@@ -1392,7 +1349,7 @@ Start start() {
   // A session's answers are echoed as its screen showed them; an answers
   // file runs as a pipe does, which writes each answer back.
   const bool answers = state.job.mode == check::Mode::kAnswers;
-  return {!answers, Clear::kFormFeed, false, true, state.keep_pictures};
+  return {!answers, Clear::kFormFeed, false, true, state.keep_pictures, true};
 }
 
 // A tutor's picture of the problem it just showed the results of.
@@ -1427,6 +1384,10 @@ bool write_all(int fd, const char* data, size_t size, Error&) {
   return true;
 }
 
+void tell(const console::Entry& entry, std::string_view value) {
+  check::observe(entry, value);
+}
+
 void clear_console() {}
 
 bool give_back(size_t count) {
@@ -1440,7 +1401,7 @@ Failure run_in_place(const char* program) {
   const std::string_view name = program;
   if (name == "menu") check::program_over("tutors");
   const check::Program* found = check::find(name);
-  if (found == nullptr || found->record == nullptr) return {127, "not found"};
+  if (found == nullptr || found->table.empty()) return {127, "not found"};
   check::program_over(std::string(name));
 }
 

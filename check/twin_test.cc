@@ -46,8 +46,9 @@ std::string menu_quit() {
 std::string twin_session() {
   return "\f" + std::string(twin::kTitle) + "\n\n" +
          std::string(twin::kIntroduction) + "\n\n" +
-         std::string(twin::kBegins) + "\n" + std::string(twin::kQuestion) +
-         "1000\n" + std::string(twin::kEnds) + "\n" + menu_quit();
+         std::string(twin::kBegins.text) + "\n" +
+         std::string(twin::kFixedCost.text) + "1000\n" +
+         std::string(twin::kEnds.text) + "\n" + menu_quit();
 }
 
 TEST(CheckTwin, TheTableHoldsBothWithOneFirstLine) {
@@ -92,7 +93,7 @@ TEST(CheckTwin, EachSessionIsItsOwnTutorsAndGenuine) {
 // where buildbuy's first does (its second line).
 TEST(CheckTwin, AnEditIsFoundAtItsLineInTheSecondOnesSession) {
   std::string session = twin_session();
-  const std::string ends(twin::kEnds);
+  const std::string ends(twin::kEnds.text);
   session.replace(session.find(ends), ends.size(), "That is all.");
   const FileReport report = check_one("edited", session);
   EXPECT_EQ(check::status_words(report), "differs at line 7");

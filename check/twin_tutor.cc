@@ -18,10 +18,9 @@ void dialogue() {
   write_line("");
   write_line(kIntroduction);
   write_line("");
-  write_line(kBegins);
-  write_text(kQuestion);
-  read_number("", fixed_cost);
-  write_line(kEnds);
+  show(kBegins);
+  ask(kFixedCost, fixed_cost);
+  show(kEnds);
   hand_over("menu");
 }
 

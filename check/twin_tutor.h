@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "check/record.h"
+#include "console/entry.h"
 
 namespace twin {
 
@@ -15,15 +15,18 @@ inline constexpr std::string_view kTitle =
     "                         Make or Buy Decision";
 inline constexpr std::string_view kIntroduction =
     "A make-or-buy drill: the fixed cost alone.";
-inline constexpr std::string_view kBegins = "Please enter the following data:";
-inline constexpr std::string_view kQuestion = "Fixed cost to make the item: ";
-inline constexpr std::string_view kEnds = "That is all for this drill.";
+using console::Entry;
 
-inline constexpr check::Value kData[] = {
-    {"fixed_cost", "fixed cost", "Fixed cost to make the item:"},
-};
-
-inline constexpr check::ProblemRecord kRecord{kBegins, kEnds, kData, {}};
+inline constexpr Entry kBegins{.kind = Entry::kBegins,
+                               .text = "Please enter the following data:"};
+inline constexpr Entry kFixedCost{.kind = Entry::kNumber,
+                                  .name = "fixed_cost",
+                                  .label = "fixed cost",
+                                  .unit = "dollars",
+                                  .text = "Fixed cost to make the item: "};
+inline constexpr Entry kEnds{.kind = Entry::kEnds,
+                             .text = "That is all for this drill."};
+inline constexpr const Entry* kTable[] = {&kFixedCost, &kBegins, &kEnds};
 
 // Its title and introduction, one problem, then the hand-over to "menu".
 [[noreturn]] void dialogue();

@@ -21,6 +21,7 @@ const char* program_name = "console";
 bool input_is_terminal = false;
 system::Clear clear_mode = system::Clear::kFormFeed;
 bool shows_pictures = false;
+bool follows_entries = false;  // whoever follows the entries reads them in step
 
 // Room for a line written back in full, and its line end.
 constexpr size_t kWrittenBackRoom = kMaxVisibleBytes * kMaxLineLength + 1;
@@ -154,6 +155,7 @@ void start_console(const char* name) {
   input_is_terminal = start.input_is_terminal;
   clear_mode = start.clear;
   shows_pictures = start.shows_pictures;
+  follows_entries = start.follows_entries;
   pending_size = 0;
   line_start = 0;
   question_size = 0;
@@ -218,6 +220,54 @@ void read_reply(std::string_view prompt, Reply& target) {
   write_text(prompt);
   next_line();
   target = line;
+}
+
+namespace {
+
+// Told in step with the screen where anyone follows: the checker then
+// knows which line of the screen each belongs after.
+void tell(const Entry& entry, std::string_view value) {
+  if (follows_entries) flush();
+  system::tell(entry, value);
+}
+
+}  // namespace
+
+void ask(const Entry& datum, Real& target) {
+  assert(datum.kind == Entry::kNumber);
+  if (!datum.lead.empty()) write_line(datum.lead);
+  read_number(datum.text, target);
+  tell(datum, line);
+}
+
+void ask(const Entry& datum, Reply& target) {
+  assert(datum.kind == Entry::kReply);
+  if (!datum.lead.empty()) write_line(datum.lead);
+  read_reply(datum.text, target);
+  tell(datum, line);
+}
+
+void show(const Entry& result, Real value) {
+  assert(result.kind == Entry::kResult);
+  char form[kMaxNumberForm];
+  const std::string_view shown(form, format_number(value, form));
+  write_text(result.lead);
+  append(shown);
+  write_line(result.text);
+  // The form's blanks set the number apart on the screen; the value is
+  // the number alone.
+  const size_t first = shown.find_first_not_of(' ');
+  const size_t last = shown.find_last_not_of(' ');
+  assert(first != std::string_view::npos);
+  tell(result, shown.substr(first, last - first + 1));
+}
+
+void show(const Entry& line_entry) {
+  assert(line_entry.kind == Entry::kVerdict ||
+         line_entry.kind == Entry::kBegins || line_entry.kind == Entry::kEnds);
+  if (!line_entry.lead.empty()) write_line(line_entry.lead);
+  write_line(line_entry.text);
+  tell(line_entry, line_entry.value);
 }
 
 void pause_for_enter(Real& scratch) {

@@ -46,6 +46,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/entry.h"
 #include "numbers/number.h"
 
 namespace console {
@@ -85,6 +86,25 @@ void read_number(std::string_view prompt, Real& target);
 // Writes `prompt`, then reads a line into `target` as text. A line too long
 // to keep is stored whole as far as kept, so it matches no short reply.
 void read_reply(std::string_view prompt, Reply& target);
+
+// Asks `datum`, a kNumber entry: writes its lead line where it has one,
+// then reads its question as read_number() does, and tells the platform
+// (system.h: tell()) the line taken, blanks dropped; a refused line tells
+// nothing.
+void ask(const Entry& datum, Real& target);
+
+// Asks `datum`, a kReply entry, as read_reply() does, and tells the
+// platform the line read, blanks dropped.
+void ask(const Entry& datum, Reply& target);
+
+// Shows `result`, a kResult entry: its words, `value` in the number form,
+// and its words after, which end the line; tells the platform the number
+// as shown, blanks dropped.
+void show(const Entry& result, Real value);
+
+// Shows `line`, a kVerdict, kBegins or kEnds entry: its lead line where it
+// has one, then its line; tells the platform, with a verdict's value.
+void show(const Entry& line);
 
 // Writes "Please press ENTER to continue." and reads a line, which holds
 // the page until Enter. Any line continues; one that is a number is stored

@@ -11,6 +11,7 @@
 
 namespace console::words {
 
+using console::ask;
 using console::clear_screen;
 using console::hand_over;
 using console::pause_for_enter;
@@ -19,6 +20,7 @@ using console::read_number;
 using console::read_reply;
 using console::Real;
 using console::Reply;
+using console::show;
 using console::show_picture;
 using console::write_empty_lines;
 using console::write_line;

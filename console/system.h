@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "console/entry.h"
 
 namespace console::system {
 
@@ -43,7 +46,8 @@ Clear clear_for(bool output_is_terminal, const char* term, bool takes_escapes);
 // file, which can take back bytes read ahead), how to clear the output, and
 // whether this process reads its input from the very start. Sets up
 // anything else the platform needs before the first write. Says too
-// whether anyone shows pictures beside the screen (show_picture()).
+// whether anyone shows pictures beside the screen (show_picture()), and
+// whether anyone follows the entries (tell()).
 struct Start {
   bool input_is_terminal;
   Clear clear;
@@ -54,6 +58,9 @@ struct Start {
   // On the page, every program is started for lines typed after it starts.
   bool input_at_start = true;
   bool shows_pictures = false;
+  // Whether anyone follows the entries told (tell()): then each is told
+  // only once all output before it is written, in step with the screen.
+  bool follows_entries = false;
 };
 Start start();
 
@@ -75,6 +82,13 @@ bool write_all(int fd, const char* data, size_t size, Error& error);
 // records it, and POSIX and Windows, where no one does, ignore it. Never
 // writes to any descriptor.
 void show_picture(const char* svg, size_t size);
+
+// Tells whoever follows the problems worked (the checker's in-process run,
+// the fake platform) that `entry` was asked or shown, with `value`: a
+// datum's line as read, a result's number as shown, a verdict's value, or
+// nothing for the question that ends a problem. The terminals and the web
+// page ignore it. Never writes to any descriptor.
+void tell(const Entry& entry, std::string_view value);
 
 // Empties a Windows console through its API and homes the cursor (only with
 // Clear::kConsoleApi; a no-op elsewhere).

@@ -156,6 +156,11 @@ void show_picture(const char* svg, size_t size) {
       "picture after " + std::to_string(fake::the_record.output.size()));
 }
 
+void tell(const Entry& entry, std::string_view value) {
+  fake::the_record.told.push_back(
+      {&entry, std::string(value), fake::the_record.output.size()});
+}
+
 void clear_console() {
   // Where in the output the console was cleared.
   fake::the_record.events.push_back(

@@ -94,6 +94,14 @@ struct Record {
   // Each picture shown beside the screen (only where the script's start
   // says pictures are shown).
   std::vector<std::string> pictures;
+  // Each entry told (system.h: tell()), with its value and how many bytes
+  // of output stood before it.
+  struct Told {
+    const Entry* entry;
+    std::string value;
+    size_t after;
+  };
+  std::vector<Told> told;
 };
 
 // Thrown by exit_process(): the program ended, with `status`.

@@ -203,6 +203,8 @@ bool write_all(int fd, const char* data, size_t size, Error& error) {
 // A terminal or a console shows no pictures.
 void show_picture(const char*, size_t) {}
 
+void tell(const Entry&, std::string_view) {}
+
 void clear_console() {}
 
 bool give_back(size_t count) {

@@ -99,6 +99,9 @@ void show_picture(const char* svg, size_t size) {
   page_show_picture(svg, size);
 }
 
+// The page draws its pictures from what they show; it follows no entry.
+void tell(const Entry&, std::string_view) {}
+
 void clear_console() {}
 
 // The page gives out one line per read, so nothing is ever read ahead.

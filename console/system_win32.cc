@@ -297,6 +297,8 @@ bool write_all(int fd, const char* data, size_t size, Error& error) {
 // A terminal or a console shows no pictures.
 void show_picture(const char*, size_t) {}
 
+void tell(const Entry&, std::string_view) {}
+
 void clear_console() {
   const HANDLE output = handle_of(kOutput);
   CONSOLE_SCREEN_BUFFER_INFO info;

@@ -7,6 +7,7 @@
 #include "console/dialogue.h"
 #include "qstar/cost_picture.h"
 #include "qstar/inventory.h"
+#include "qstar/qstar_table.h"
 
 namespace qstar {
 
@@ -110,27 +111,18 @@ void show_problem_picture(bool reorder_asked) {
 void calculate_reorder_point() {
   write_line("");
   do {
-    write_text(
-        "Please enter the number of weeks per year the company is open:");
-    read_number("", weeks_open);
+    ask(kWeeksOpen, weeks_open);
   } while (weeks_open > Real{52.0});
-  write_line("Please enter the order lead time (in weeks).");
-  write_text("EXAMPLE: 10 days would be 10/7 =1.4 weeks.");
-  read_number("", lead_time);
+  ask(kLeadTime, lead_time);
   write_line("");
-  write_line(
-      "Please enter the desired level of safety stock (in units).  If no");
-  write_text("safety stock is required, then enter a zero.");
-  read_number("", safety_stock);
+  ask(kSafetyStock, safety_stock);
 
   reorder_point =
       reorder_level(lead_time, annual_demand, weeks_open, safety_stock);
   reorder_point = whole_number(reorder_point);
 
   write_line("");
-  write_text("The reorder point for this situation is ");
-  write_number(reorder_point);
-  write_line(" units.  This means");
+  show(kReorderPoint, reorder_point);
   write_text("that when the inventory drops to ");
   write_number(reorder_point);
   write_line(" units you should place");
@@ -149,14 +141,12 @@ void dialogue() {
   do {
     clear_screen();
     write_line("");
-    write_line("Please enter the following data:");
+    show(kBegins);
     write_line("");
     write_line("     NOTE:  DO NOT USE a dollar sign or comma!");
     write_empty_lines(2);
-    write_text("Please enter the annual demand for the item:");
-    read_number("", annual_demand);
-    write_text("Please enter the cost of placing an order:");
-    read_number("", order_cost);
+    ask(kDemand, annual_demand);
+    ask(kOrderCost, order_cost);
     write_line("");
     write_line(
         "If you have previously determined the annual carrying cost per unit");
@@ -168,9 +158,7 @@ void dialogue() {
         "cost percentage, purchase price of the item, and any additional");
     write_line("per unit charges.");
     write_line("");
-    write_line("Please enter K if you know the carrying cost per unit or C to");
-    write_text("to calculate the annual carrying cost:");
-    read_reply("", answer);
+    ask(kKnownOrCalculated, answer);
 
     // "C", "c" and every answer but "K" and "k" take the rate path.
     rate_path = answer != "K" && answer != "k";
@@ -189,22 +177,15 @@ void dialogue() {
       write_line("the range of 30 to 35 percent.");
       write_line("");
       do {
-        write_text(
-            "Please enter the inventory carrying cost rate as a decimal");
-        read_number("", carrying_rate);
+        ask(kCarryingRate, carrying_rate);
       } while (carrying_rate >= Real{1.0});
-      write_text("Please enter the per unit price of the item:");
-      read_number("", unit_price);
-      write_line(
-          "Please enter the total of any additional per unit costs such as:");
-      write_text("rent, insurance, or taxes.");
-      read_number("", extra_unit_cost);
+      ask(kUnitPrice, unit_price);
+      ask(kExtraCost, extra_unit_cost);
       unit_carrying_cost =
           carrying_cost_per_unit(carrying_rate, unit_price, extra_unit_cost);
     } else {
       write_line("");
-      write_text("Please enter the annual carrying cost per unit:");
-      read_number("", unit_carrying_cost);
+      ask(kCarryingCost, unit_carrying_cost);
     }
 
     write_line("");  // the clear below takes it away again
@@ -219,15 +200,9 @@ void dialogue() {
     total_cost = whole_number(total_cost);
     orders_per_year = whole_number(orders_per_year);
     write_line("");
-    write_text("The Economic Order Quantity is ");
-    write_number(order_quantity);
-    write_line(" units.");
-    write_text("The total inventory cost is $");
-    write_number(total_cost);
-    write_line(".");
-    write_text("You will have ");
-    write_number(orders_per_year);
-    write_line("orders per year.");
+    show(kOrderQuantity, order_quantity);
+    show(kTotalCost, total_cost);
+    show(kOrdersPerYear, orders_per_year);
     // Beside the screen, never on it: only where someone shows pictures;
     // drawn again with the reorder point's working once it is worked out.
     if (pictures_wanted()) show_problem_picture(false);
@@ -241,7 +216,7 @@ void dialogue() {
 
     clear_screen();
     write_empty_lines(3);
-    write_line("Would you like to work another inventory analysis problem?");
+    show(kEnds);
     write_text("Please enter Y for yes or N for no.");
     read_reply("", answer);
   } while (answer == "Y" || answer == "y");
