@@ -28,6 +28,10 @@ struct Problem {
   std::vector<std::pair<const console::Entry*, std::string>> data;
   std::vector<std::pair<const console::Entry*, std::string>> results;
   size_t key = 0;
+  // In an answers file: the line (from 1) each datum was last read from,
+  // in the order they were read, so that the same file with other
+  // numbers on those lines is another problem of the same path.
+  std::vector<std::pair<const console::Entry*, size_t>> answer_lines;
   // The tutor's picture of it (SVG), where pictures are kept.
   std::string picture;
   // Whether the file showed its screens as the programs do. After a file's

@@ -441,7 +441,8 @@ void begin_problem() {
   // Begun again before any result (the data asked again), it is the same
   // problem.
   if (!state.open_problem || state.has_results) {
-    state.report.problems.push_back({state.program->name, {}, {}, 0, {}, true});
+    state.report.problems.push_back(
+        {state.program->name, {}, {}, 0, {}, {}, true});
     state.open_problem = true;
     state.has_results = false;
   }
@@ -465,6 +466,9 @@ void observe(const Entry& entry, std::string_view value) {
         std::string shown(value.size() * console::kMaxVisibleBytes, '\0');
         shown.resize(console::visible_form(value, shown.data()));
         set_value(problem.data, state.program->table, &entry, std::move(shown));
+        std::erase_if(problem.answer_lines,
+                      [&](const auto& read) { return read.first == &entry; });
+        problem.answer_lines.emplace_back(&entry, state.answer_lines);
       } else {
         set_value(problem.data, state.program->table, &entry,
                   std::string(value));
