@@ -476,8 +476,9 @@ void observe(const Entry& entry, std::string_view value) {
       return;
     case Entry::kResult:
     case Entry::kVerdict:
+      // The number form's blanks set it apart on the screen only.
       set_value(problem.results, state.program->table, &entry,
-                std::string(value));
+                std::string(trim(value)));
       state.has_results = true;
       return;
     case Entry::kBegins:

@@ -254,12 +254,7 @@ void show(const Entry& result, Real value) {
   write_text(result.lead);
   append(shown);
   write_line(result.text);
-  // The form's blanks set the number apart on the screen; the value is
-  // the number alone.
-  const size_t first = shown.find_first_not_of(' ');
-  const size_t last = shown.find_last_not_of(' ');
-  assert(first != std::string_view::npos);
-  tell(result, shown.substr(first, last - first + 1));
+  tell(result, shown);
 }
 
 void show(const Entry& line_entry) {

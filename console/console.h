@@ -99,7 +99,7 @@ void ask(const Entry& datum, Reply& target);
 
 // Shows `result`, a kResult entry: its words, `value` in the number form,
 // and its words after, which end the line; tells the platform the number
-// as shown, blanks dropped.
+// in its form as shown, the form's blanks around it included.
 void show(const Entry& result, Real value);
 
 // Shows `line`, a kVerdict, kBegins or kEnds entry: its lead line where it

@@ -85,8 +85,9 @@ void show_picture(const char* svg, size_t size);
 
 // Tells whoever follows the problems worked (the checker's in-process run,
 // the fake platform) that `entry` was asked or shown, with `value`: a
-// datum's line as read, a result's number as shown, a verdict's value, or
-// nothing for the question that ends a problem. The terminals and the web
+// datum's line as read, a result's number in its form as shown (with the
+// form's blanks), a verdict's value, or nothing for the lines that begin
+// and end a problem. The terminals and the web
 // page ignore it. Never writes to any descriptor.
 void tell(const Entry& entry, std::string_view value);
 

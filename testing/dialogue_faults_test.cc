@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <string>
@@ -39,7 +40,8 @@ struct Outcome {
   std::string out, err;
   std::vector<std::string> events;
   std::vector<size_t> writes;  // the size of each write of standard output
-  std::vector<std::string> pictures;  // shown beside the screen
+  std::vector<std::string> pictures;              // shown beside the screen
+  std::vector<console::fake::Record::Told> told;  // the entries told
   bool handed_over() const {
     return !events.empty() && events.back() == "run menu";
   }
@@ -59,6 +61,12 @@ class DialogueFaults : public ::testing::TestWithParam<const Program*> {
   const SessionScript& walk() const { return tutor().session("walk"); }
   const SessionScript& problem() const {
     return tutor().session("one_problem");
+  }
+  console::Table entries() const {
+    for (const auto& each : testing_support::kTutorDialogues) {
+      if (tutor().name == each.name) return each.table;
+    }
+    return {};
   }
 
   // Runs the dialogue as main() does, on `script`, to the end of the
@@ -86,6 +94,7 @@ class DialogueFaults : public ::testing::TestWithParam<const Program*> {
     outcome.events = record.events;
     outcome.writes = record.output_writes;
     outcome.pictures = record.pictures;
+    outcome.told = record.told;
     return outcome;
   }
 
@@ -116,6 +125,78 @@ TEST_P(DialogueFaults, EverySessionAsItsScriptSays) {
     std::string unended = typed(answers_of(script));
     unended.pop_back();
     EXPECT_EQ(run_text(unended).out, outcome.out);
+  }
+}
+
+// What an entry puts on the screen, up to where it is told: a datum's
+// question and the answer written back, a result's line with the number
+// told, a line's text.
+std::string shown_by(const console::Entry& entry, const std::string& value) {
+  using console::Entry;
+  switch (entry.kind) {
+    case Entry::kNumber:
+    case Entry::kReply:
+      return std::string(entry.text) + value + "\n";
+    case Entry::kResult:
+      return std::string(entry.lead) + value + std::string(entry.text) + "\n";
+    case Entry::kVerdict:
+    case Entry::kBegins:
+    case Entry::kEnds:
+      break;
+  }
+  return std::string(entry.text) + "\n";
+}
+
+TEST_P(DialogueFaults, EachEntryIsToldWhereTheScreenShowsIt) {
+  // Every entry of the tutor's table is told in some session of its
+  // script, each right after the screen shows it and with the value shown
+  // there: an entry left in the table that the dialogue no longer asks or
+  // shows fails here, by name.
+  const console::Table table = entries();
+  ASSERT_FALSE(table.empty());
+  std::vector<const console::Entry*> told_ever;
+  for (const SessionScript& script : tutor().scripts.sessions) {
+    SCOPED_TRACE(script.name);
+    // Followed, as the checker follows them: told in step with the screen.
+    console::fake::Script followed;
+    followed.start.follows_entries = true;
+    followed.input.push_back(console::fake::data(typed(answers_of(script))));
+    const Outcome outcome = run(std::move(followed));
+    EXPECT_EQ(outcome.out, transcript_of(script));
+    size_t begun = 0, ended = 0;
+    for (const auto& told : outcome.told) {
+      const console::Entry& entry = *told.entry;
+      const std::string name = entry.name.empty() ? std::string(entry.text)
+                                                  : std::string(entry.name);
+      SCOPED_TRACE(name);
+      EXPECT_NE(std::find(table.begin(), table.end(), &entry), table.end())
+          << "told, and not in the table";
+      EXPECT_TRUE(outcome.out.substr(0, told.after)
+                      .ends_with(shown_by(entry, told.value)));
+      if (entry.kind == console::Entry::kVerdict) {
+        EXPECT_EQ(told.value, entry.value);
+      }
+      begun += entry.kind == console::Entry::kBegins;
+      ended += entry.kind == console::Entry::kEnds;
+      told_ever.push_back(&entry);
+    }
+    // Begun again, the data asked again, before any result: the same one.
+    EXPECT_GE(begun, ended);
+  }
+  for (const console::Entry* entry : table) {
+    EXPECT_NE(std::find(told_ever.begin(), told_ever.end(), entry),
+              told_ever.end())
+        << "never told in any session: "
+        << (entry->name.empty() ? entry->text : entry->name);
+  }
+  // Columns: each named once, but verdicts, which share one.
+  for (size_t i = 0; i < table.size(); ++i) {
+    for (size_t j = i + 1; j < table.size(); ++j) {
+      if (table[i]->name.empty() || table[i]->name != table[j]->name) continue;
+      EXPECT_TRUE(table[i]->kind == console::Entry::kVerdict &&
+                  table[j]->kind == console::Entry::kVerdict)
+          << "two entries named " << table[i]->name;
+    }
   }
 }
 
