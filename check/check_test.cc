@@ -24,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "check/csv.h"
 #include "check/html.h"
 #include "check/page.h"
 #include "check/programs.h"
+#include "check/report_text.h"
 #include "pictures/svg_reader.h"
 #include "testing/registry.h"
 #include "testing/session.h"

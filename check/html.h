@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "check/check.h"
+#include "check/report.h"
 
 namespace check {
 

@@ -6,13 +6,17 @@
 // read, 2 for a usage error.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "check/check.h"
+#include "check/csv.h"
 #include "check/html.h"
 #include "check/platform.h"
+#include "check/report_text.h"
+#include "check/text.h"
 
 namespace {
 
@@ -64,49 +68,85 @@ int end_status() {
   return all_genuine ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  check::prepare_output();
-  const std::vector<std::string> args = check::command_line(argc, argv);
+// What the command line asks for.
+struct Options {
   std::string key;
   bool csv = false;
   bool html = false;
   std::vector<std::string> files;
-  bool options = true;
+};
+
+// Takes the option `arg` (the one at `i`, which --key's file may move on
+// past); a status to exit with where the program ends here.
+std::optional<int> take_option(const std::vector<std::string>& args, size_t& i,
+                               Options& options) {
+  const std::string_view arg = args[i];
+  if (arg == "--help") {
+    print(kHelp);
+    return end_status();
+  }
+  if (arg == "--version") {
+    print("tutors-check (operations tutors) " TUTORS_VERSION "\n");
+    return end_status();
+  }
+  if (arg == "--csv") {
+    options.csv = true;
+  } else if (arg == "--html") {
+    options.html = true;
+  } else if (arg == "--key" || arg.starts_with("--key=")) {
+    if (arg == "--key") {
+      if (i + 1 == args.size()) {
+        return usage("option '--key' needs an answers file");
+      }
+      options.key = args[++i];
+    } else {
+      options.key = std::string(arg.substr(6));
+    }
+    if (options.key.empty()) {
+      return usage("option '--key' needs an answers file");
+    }
+  } else {
+    return usage("unrecognized option '" + check::caret_form(arg) + "'");
+  }
+  return std::nullopt;
+}
+
+// The command line read into `options`; a status to exit with where the
+// program ends here (help, version, a usage error).
+std::optional<int> parse(const std::vector<std::string>& args,
+                         Options& options) {
+  bool more_options = true;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--help") {
-      print(kHelp);
-      return end_status();
-    } else if (options && arg == "--version") {
-      print("tutors-check (operations tutors) " TUTORS_VERSION "\n");
-      return end_status();
-    } else if (options && arg == "--csv") {
-      csv = true;
-    } else if (options && arg == "--html") {
-      html = true;
-    } else if (options && (arg == "--key" || arg.starts_with("--key="))) {
-      if (arg == "--key") {
-        if (i + 1 == args.size()) {
-          return usage("option '--key' needs an answers file");
-        }
-        key = args[++i];
-      } else {
-        key = std::string(arg.substr(6));
+    if (more_options && arg == "--") {
+      more_options = false;
+    } else if (more_options && arg.size() > 1 && arg[0] == '-') {
+      if (const std::optional<int> status = take_option(args, i, options)) {
+        return status;
       }
-      if (key.empty()) return usage("option '--key' needs an answers file");
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return usage("unrecognized option '" + check::caret_form(arg) + "'");
     } else {
-      files.emplace_back(arg);
+      options.files.emplace_back(arg);
     }
   }
-  if (files.empty()) return usage("no FILE to check");
-  if (csv && html) return usage("options '--csv' and '--html' go not together");
+  if (options.files.empty()) return usage("no FILE to check");
+  if (options.csv && options.html) {
+    return usage("options '--csv' and '--html' go not together");
+  }
+  return std::nullopt;
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+  check::prepare_output();
+  Options options;
+  if (const std::optional<int> status =
+          parse(check::command_line(argc, argv), options)) {
+    return *status;
+  }
+  const std::string& key = options.key;
+  const bool csv = options.csv;
+  const bool html = options.html;
   if (csv) print(check::csv_header());
   if (html) {
     check::keep_pictures(true);
@@ -114,7 +154,7 @@ int main(int argc, char** argv) {
   }
   bool key_failed = false;
   check::check_files(
-      files, key,
+      options.files, key,
       [&](check::FileReport&& report) {
         if (report.status != check::FileReport::kGenuine) all_genuine = false;
         print(csv    ? check::csv_rows(report)
