@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "check/programs.h"
 #include "check/text.h"
@@ -154,10 +154,11 @@ std::optional<std::string_view> name_line(std::string_view line) {
 Look look_at(Input& input) {
   Look look;
   Looker looker(look);
-  std::vector<char> piece(kPiece);
+  // Not zeroed: a file's look is as fast as its read.
+  const std::unique_ptr<char[]> piece(new char[kPiece]);
   size_t total = 0;
   for (;;) {
-    const size_t count = input.read(piece.data(), piece.size());
+    const size_t count = input.read(piece.get(), kPiece);
     if (count == 0) {
       look.reason = input.reason();
       break;
@@ -165,12 +166,12 @@ Look look_at(Input& input) {
     // A NUL in the first piece makes it binary, whatever came before.
     const char* nul =
         total == 0
-            ? static_cast<const char*>(std::memchr(piece.data(), 0, count))
+            ? static_cast<const char*>(std::memchr(piece.get(), 0, count))
             : nullptr;
     if (nul != nullptr) {
       look.reason =
           "a binary file, not text (a NUL byte on line " +
-          std::to_string(1 + std::count(static_cast<const char*>(piece.data()),
+          std::to_string(1 + std::count(static_cast<const char*>(piece.get()),
                                         nul, '\n')) +
           ")";
       break;
