@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "buildbuy/break_even.h"
+#include "buildbuy/buildbuy_table.h"
 #include "pictures/plot.h"
 
 namespace buildbuy {
@@ -70,8 +71,12 @@ std::string_view make_buy_picture(Real fixed_cost, Real variable_cost,
   // the two lines cross.
   const Real usage = break_even_usage(fixed_cost, variable_cost, buy_price);
   const bool pays = shown_break_even > Real{1.0};
-  Words values("Break-even usage: ");
-  values.number(shown_break_even).put(" units");
+  // The values as the tutor's table names them.
+  Words values;
+  values.label(kBreakEven.label)
+      .put(": ")
+      .number(shown_break_even)
+      .put(" units");
   if (pays && !std::isfinite(usage)) {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     pictures::Plot plot(kTitle, kUsage, kCost, kNone, kNone, kNone, kNone);
@@ -104,9 +109,10 @@ std::string_view make_buy_picture(Real fixed_cost, Real variable_cost,
   if (!pays) {
     // Whatever the lines do past it: the verdict is the tutor's rule.
     plot.note("No level: the break-even is 1 or below.");
-    return plot.svg(
-        values.put("\nVerdict: no level of usage where making is economical")
-            .view());
+    return plot.svg(values.put("\n")
+                        .label(kAlwaysBuy.label)
+                        .put(": no level of usage where making is economical")
+                        .view());
   }
   const Real making =
       whole_number(making_cost(fixed_cost, variable_cost, usage));

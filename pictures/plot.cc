@@ -197,6 +197,15 @@ Words& Words::put(std::string_view words) {
   return *this;
 }
 
+Words& Words::label(std::string_view label) {
+  const size_t start = size_;
+  put(label);
+  if (size_ > start && text_[start] >= 'a' && text_[start] <= 'z') {
+    text_[start] = static_cast<char>(text_[start] - 'a' + 'A');
+  }
+  return *this;
+}
+
 Words& Words::number(Real value) {
   char form[numbers::kMaxNumberForm];
   std::string_view text(form, numbers::format_number(value, form));

@@ -35,6 +35,9 @@ class Words {
   explicit Words(const char* words) { put(words); }
   Words& put(std::string_view words);
   Words& put(const char* words);  // a NUL-ended text, for the least code
+  // `label`, a value's words as its tutor's table names it ("break-even
+  // usage"), as a label begins: its first letter, an ASCII one, upper case.
+  Words& label(std::string_view label);
   Words& number(Real value);
   // The same in a form short enough for a label: as number() up to seven
   // digits, beyond that in two figures times a power of ten ("4.5×10¹⁹").

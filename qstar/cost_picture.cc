@@ -5,6 +5,7 @@
 
 #include "pictures/plot.h"
 #include "qstar/inventory.h"
+#include "qstar/qstar_table.h"
 
 namespace qstar {
 
@@ -99,16 +100,22 @@ std::string_view cost_picture(const CostProblem& p) {
   const double holding = p.unit_carrying_cost;
   const double ordering = double{p.order_cost} * p.annual_demand;
   const double total = holding * q / 2 + ordering / q;
-  Words values("Economic order quantity: ");
-  values.number(p.shown_quantity).put(" units\n");
+  // The values as the tutor's table names them.
+  Words values;
+  values.label(kOrderQuantity.label)
+      .put(": ")
+      .number(p.shown_quantity)
+      .put(" units\n");
   if (!(q > 0 && std::isfinite(q) && holding > 0 && total > 0 &&
         std::isfinite(total) && std::isfinite(p.shown_total))) {
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     pictures::Plot plot(kTitle, kQuantity, kCost, kNone, kNone, kNone, kNone);
     plot.note("No lowest total cost to draw for these numbers.");
     add_working(plot, p, quantity);
-    return plot.svg(
-        values.put("Total cost at it: ").dollars(p.shown_total).view());
+    return plot.svg(values.label(kTotalCost.label)
+                        .put(" at it: ")
+                        .dollars(p.shown_total)
+                        .view());
   }
   values.put("Carrying cost at it: ")
       .dollars(
@@ -116,7 +123,9 @@ std::string_view cost_picture(const CostProblem& p) {
       .put("\nOrdering cost at it: ")
       .dollars(whole_number(
           annual_ordering_cost(p.order_cost, p.annual_demand, quantity)))
-      .put("\nTotal cost at it: ")
+      .put("\n")
+      .label(kTotalCost.label)
+      .put(" at it: ")
       .dollars(p.shown_total);
 
   // From no stock to two and a half times the quantity, and up to twice

@@ -77,7 +77,7 @@ inline constexpr Entry kSafetyStock{
 
 inline constexpr Entry kOrderQuantity{.kind = Entry::kResult,
                                       .name = "order_quantity",
-                                      .label = "order quantity",
+                                      .label = "economic order quantity",
                                       .unit = "units",
                                       .lead = "The Economic Order Quantity is ",
                                       .text = " units."};
