@@ -74,13 +74,13 @@ void ScreenLines::erase_caret_form() {
   cursor_ = text_.size();
 }
 
-bool ScreenLines::escape(unsigned char c) {
+void ScreenLines::escape(unsigned char c) {
   switch (state_) {
     case State::kText:
-      return false;
+      return;
     case State::kCsi:
       csi(c);
-      return true;
+      return;
     case State::kEscape:
       if (c == '[') {
         state_ = State::kCsi;
@@ -92,19 +92,18 @@ bool ScreenLines::escape(unsigned char c) {
       } else {
         state_ = State::kText;  // ESC = , ESC > , ESC 7 and the like
       }
-      return true;
+      return;
     case State::kOsc:
       if (c == 0x07) state_ = State::kText;
       if (c == 0x1b) state_ = State::kOscEscape;
-      return true;
+      return;
     case State::kOscEscape:
       state_ = c == '\\' ? State::kText : State::kOsc;
-      return true;
+      return;
     case State::kCharset:
       state_ = State::kText;
-      return true;
+      return;
   }
-  return false;
 }
 
 void ScreenLines::csi(unsigned char c) {
@@ -123,7 +122,15 @@ void ScreenLines::csi(unsigned char c) {
 void ScreenLines::feed(std::string_view bytes) {
   for (const char byte : bytes) {
     const auto c = static_cast<unsigned char>(byte);
-    if (!escape(c)) text(c);
+    if (state_ != State::kText) {
+      escape(c);
+      continue;
+    }
+    if (c >= 0x20 && c < 0x7f && utf8_.empty() && !mark_) {
+      put(std::string_view(&byte, 1));  // plain ASCII, the most of any screen
+    } else {
+      text(c);
+    }
   }
 }
 

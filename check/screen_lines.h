@@ -52,8 +52,8 @@ class ScreenLines {
   size_t line() const { return line_; }
 
  private:
-  // Takes `c` where an escape sequence is under way; false where none is.
-  bool escape(unsigned char c);
+  // Takes `c` where an escape sequence is under way.
+  void escape(unsigned char c);
   void csi(unsigned char c);
   void text(unsigned char c);
   void control(unsigned char c);
