@@ -37,22 +37,6 @@ bool shows_question(const Item& item, std::string_view line) {
                          trim_end(item.text) == trim_end(line));
 }
 
-}  // namespace
-
-void differs(Replay& r, size_t line, std::string shown, size_t problem) {
-  if (r.stopped) return;
-  if (problem != 0 && problem <= r.report.problems.size()) {
-    r.report.problems[problem - 1].genuine = false;
-  }
-  if (r.lenient) return;
-  r.lenient = true;
-  r.report.status = FileReport::kDiffers;
-  r.report.line = line;
-  r.report.shown = std::move(shown);
-}
-
-namespace {
-
 std::string shown_as(const Item& item) {
   return item.clear ? "(a cleared screen)" : item.text;
 }
@@ -109,32 +93,6 @@ void match_held(Replay& r) {
     }
   }
 }
-
-}  // namespace
-
-void compare(Replay& r) {
-  auto& items = r.out.items();
-  while (!items.empty()) {
-    Item item = std::move(items.front());
-    items.pop_front();
-    if (r.job.mode == Mode::kProbe) {
-      if (!item.clear && !trim(item.text).empty() && !r.started) {
-        r.started = true;
-        r.first_lines.back() = std::string(trim(item.text));
-      }
-      continue;
-    }
-    if (r.job.mode != Mode::kScreens || r.stopped) continue;
-    if (!r.started) {
-      if (blank(item)) continue;
-      r.started = true;
-    }
-    r.held.push_back({std::move(item), problem_now(r)});
-  }
-  if (!r.undecided) match_held(r);
-}
-
-namespace {
 
 enum class Fit { kYes, kNo, kFileEnds };
 
@@ -214,38 +172,6 @@ bool page_ended_fits(Replay& r) {
   }
   return false;
 }
-
-}  // namespace
-
-bool resolve(Replay& r, bool at_read) {
-  r.undecided = false;
-  const Fit fit = fits(r, 0, at_read);
-  if (fit == Fit::kNo && r.may_type_ahead) {
-    for (size_t skip = 1; skip <= kMaxAhead; ++skip) {
-      const Fit later = fits(r, skip, at_read);
-      if (later == Fit::kFileEnds) break;
-      if (later == Fit::kYes) {
-        for (size_t i = 0; i < skip; ++i) {
-          r.ahead.emplace_back(trim(r.source.peek()->text));
-          r.source.pop();
-        }
-        match_held(r);
-        return true;
-      }
-    }
-  }
-  if (fit == Fit::kNo && r.may_end &&
-      (r.script ? recording_ended_fits(r) : page_ended_fits(r))) {
-    take_back(r, r.before_read);
-    r.held.clear();
-    r.out = ScreenLines();
-    return false;
-  }
-  match_held(r);
-  return true;
-}
-
-namespace {
 
 // The undecided read met the input's end: its program ended there. On the
 // page a tutor's end brings the menu back, its problem left unfinished.
@@ -350,6 +276,68 @@ bool shown_answer(Replay& r, const std::string& line) {
 }
 
 }  // namespace
+
+void differs(Replay& r, size_t line, std::string shown, size_t problem) {
+  if (r.stopped) return;
+  if (problem != 0 && problem <= r.report.problems.size()) {
+    r.report.problems[problem - 1].genuine = false;
+  }
+  if (r.lenient) return;
+  r.lenient = true;
+  r.report.status = FileReport::kDiffers;
+  r.report.line = line;
+  r.report.shown = std::move(shown);
+}
+
+void compare(Replay& r) {
+  auto& items = r.out.items();
+  while (!items.empty()) {
+    Item item = std::move(items.front());
+    items.pop_front();
+    if (r.job.mode == Mode::kProbe) {
+      if (!item.clear && !trim(item.text).empty() && !r.started) {
+        r.started = true;
+        r.first_lines.back() = std::string(trim(item.text));
+      }
+      continue;
+    }
+    if (r.job.mode != Mode::kScreens || r.stopped) continue;
+    if (!r.started) {
+      if (blank(item)) continue;
+      r.started = true;
+    }
+    r.held.push_back({std::move(item), problem_now(r)});
+  }
+  if (!r.undecided) match_held(r);
+}
+
+bool resolve(Replay& r, bool at_read) {
+  r.undecided = false;
+  const Fit fit = fits(r, 0, at_read);
+  if (fit == Fit::kNo && r.may_type_ahead) {
+    for (size_t skip = 1; skip <= kMaxAhead; ++skip) {
+      const Fit later = fits(r, skip, at_read);
+      if (later == Fit::kFileEnds) break;
+      if (later == Fit::kYes) {
+        for (size_t i = 0; i < skip; ++i) {
+          r.ahead.emplace_back(trim(r.source.peek()->text));
+          r.source.pop();
+        }
+        match_held(r);
+        return true;
+      }
+    }
+  }
+  if (fit == Fit::kNo && r.may_end &&
+      (r.script ? recording_ended_fits(r) : page_ended_fits(r))) {
+    take_back(r, r.before_read);
+    r.held.clear();
+    r.out = ScreenLines();
+    return false;
+  }
+  match_held(r);
+  return true;
+}
 
 bool next_answer(Replay& r) {
   compare(r);
