@@ -180,6 +180,7 @@ int after_key();
 int after_prefixes();
 int after_round();
 int finish_up();
+bool write_new_secret();
 
 // Checks `paths` as answers files, the reports into `reports`, then goes on
 // with `next`.
@@ -300,6 +301,13 @@ int after_prefixes() {
                          ": a number of problem " + std::to_string(p + 1) +
                          " cannot be varied");
     }
+  }
+  if (make_secret) {
+    if (!write_new_secret()) return cannot_write(path_of(secret_path));
+    std::fprintf(stderr,
+                 "tutors-assign: made a new secret, %s: keep it, to make the "
+                 "same problems again, and hand it to no one\n",
+                 named(secret_path).c_str());
   }
   work.assign(roster.students.size(), {});
   for (size_t s = 0; s < work.size(); ++s) {
@@ -621,12 +629,5 @@ int main(int argc, char** argv) {
     return fail(1, "cannot make the folder " + named(utf8_of(folder / "keys")));
   }
   made_keys = true;
-  if (make_secret) {
-    if (!write_new_secret()) return cannot_write(path_of(secret_path));
-    std::fprintf(stderr,
-                 "tutors-assign: made a new secret, %s: keep it, to make the "
-                 "same problems again, and hand it to no one\n",
-                 named(secret_path).c_str());
-  }
   return check_then({key_path}, after_key);
 }
