@@ -176,29 +176,54 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
+// Whether each datum of `problems` stands in `lines`, `skipped` lines
+// further on than the check counted it, as it was read.
+bool data_stand_at(const std::vector<check::Problem>& problems,
+                   size_t skipped) {
+  for (const check::Problem& problem : problems) {
+    if (problem.answer_lines.empty()) return false;
+    for (const auto& [entry, line] : problem.answer_lines) {
+      if (line == 0 || line + skipped > key_lines.size()) return false;
+      std::string_view text = key_lines[line + skipped - 1];
+      if (text.ends_with('\r')) text.remove_suffix(1);
+      bool found = false;
+      for (const auto& [which, value] : problem.data) {
+        found = found || (which == entry && value == text);
+      }
+      if (!found) return false;
+    }
+  }
+  return true;
+}
+
+// What is wrong with the key, or "".
+std::string key_problem() {
+  if (reports.size() != 1) return "it was not checked";
+  const check::FileReport& report = reports.front();
+  if (report.status == check::FileReport::kUnreadable) return report.reason;
+  if (report.status != check::FileReport::kGenuine) {
+    return check::status_words(report);
+  }
+  if (report.problems.empty()) return "no problem worked in it";
+  return "";
+}
+
 int after_key() {
   const std::string cannot = "cannot use the key " + named(key_path) + ": ";
-  if (reports.size() != 1) return fail(2, cannot + "it was not checked");
-  const check::FileReport& report = reports.front();
-  if (report.status == check::FileReport::kUnreadable) {
-    return fail(2, cannot + report.reason);
+  const std::string problem = key_problem();
+  if (!problem.empty()) return fail(2, cannot + problem);
+  key = reports.front().problems;
+  // The lines above the menu's first (a name line) are the key's writer's:
+  // each student's file starts where the menu does.
+  size_t skipped = 0;
+  while (skipped < key_lines.size() && !data_stand_at(key, skipped)) {
+    ++skipped;
   }
-  if (report.status != check::FileReport::kGenuine) {
-    return fail(2, cannot + check::status_words(report));
+  if (skipped == key_lines.size()) {
+    return fail(2, cannot + "it is not an answers file");
   }
-  if (report.problems.empty())
-    return fail(2, cannot + "no problem worked in it");
-  for (size_t p = 0; p < report.problems.size(); ++p) {
-    if (report.problems[p].answer_lines.empty()) {
-      return fail(2, cannot + "it is not an answers file");
-    }
-    for (const auto& [entry, line] : report.problems[p].answer_lines) {
-      if (line == 0 || line > key_lines.size()) {
-        return fail(2, cannot + "it is not an answers file");
-      }
-    }
-  }
-  key = report.problems;
+  key_lines.erase(key_lines.begin(),
+                  key_lines.begin() + static_cast<std::ptrdiff_t>(skipped));
   // Each datum's lines before it, checked: none may have asked it already.
   std::vector<std::string> paths;
   for (size_t p = 0; p < key.size(); ++p) {
@@ -296,6 +321,8 @@ std::string joined(size_t p, const assign::Numbers& numbers) {
 // problem worked alike and repeating no one's before it is final; any other
 // is drawn again (past the numbers someone before it has), so that each
 // student's problems depend on the students before them alone.
+int walk_the_class();
+
 int after_round() {
   if (reports.size() != checking.size()) {
     return fail(2, "the students' problems were not all checked");
@@ -317,6 +344,10 @@ int after_round() {
           assign::worked_alike(key[p], report.problems[p], student.numbers[p]);
     }
   }
+  return walk_the_class();
+}
+
+int walk_the_class() {
   std::map<std::string, size_t> taken;  // numbers, by whose they are
   constexpr size_t kTheKey = static_cast<size_t>(-1);
   for (size_t p = 0; p < key.size(); ++p) {
@@ -491,39 +522,10 @@ bool option_value(const std::vector<std::string>& args, size_t& i,
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  check::prepare_output();
-  const std::vector<std::string> args = check::command_line(argc, argv);
-  std::vector<std::string> operands;
-  std::string vary_text;
-  bool options = true;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    std::string problem;
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--help") {
-      std::fputs(kHelp, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (options && arg == "--version") {
-      std::fputs("tutors-assign (operations tutors) " TUTORS_VERSION "\n",
-                 stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (options &&
-               (option_value(args, i, "--roster", roster_path, problem) ||
-                option_value(args, i, "--key", key_path, problem) ||
-                option_value(args, i, "--secret", secret_path, problem) ||
-                option_value(args, i, "--vary", vary_text, problem) ||
-                option_value(args, i, "--title", title, problem))) {
-      if (!problem.empty()) return usage(problem);
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return usage("unrecognized option '" + check::caret_form(arg) + "'");
-    } else {
-      operands.emplace_back(arg);
-    }
-  }
+// Checks what the command line gave, and sets the values it leaves to
+// their defaults: an exit status for a usage error, or nothing.
+std::optional<int> settle_command_line(const std::vector<std::string>& operands,
+                                       const std::string& vary_text) {
   if (roster_path.empty()) return usage("no class list: give --roster ROSTER");
   if (key_path.empty()) return usage("no key: give --key KEY");
   if (operands.empty()) return usage("no OUTDIR to make");
@@ -542,32 +544,80 @@ int main(int argc, char** argv) {
   if (secret_path.empty()) {
     secret_path = assign::folder::joined(outdir, "secret");
   }
+  return std::nullopt;
+}
 
+// Prints `text` and returns the status to exit with.
+int print(const char* text) {
+  std::fputs(text, stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Takes the command line into the run's values: an exit status where the
+// program ends here (--help, --version, a usage error), or nothing.
+std::optional<int> take_command_line(const std::vector<std::string>& args) {
+  std::vector<std::string> operands;
+  std::string vary_text;
+  bool options = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    std::string problem;
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--help") {
+      return print(kHelp);
+    } else if (options && arg == "--version") {
+      return print("tutors-assign (operations tutors) " TUTORS_VERSION "\n");
+    } else if (options &&
+               (option_value(args, i, "--roster", roster_path, problem) ||
+                option_value(args, i, "--key", key_path, problem) ||
+                option_value(args, i, "--secret", secret_path, problem) ||
+                option_value(args, i, "--vary", vary_text, problem) ||
+                option_value(args, i, "--title", title, problem))) {
+      if (!problem.empty()) return usage(problem);
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return usage("unrecognized option '" + check::caret_form(arg) + "'");
+    } else {
+      operands.emplace_back(arg);
+    }
+  }
+  return settle_command_line(operands, vary_text);
+}
+
+// Reads the class list and the key, and looks at OUTDIR and the secret:
+// one line on what cannot be used, or "".
+std::string take_inputs() {
   std::string reason;
   const std::optional<std::string> roster_text =
       assign::folder::read_file(roster_path, reason);
   if (!roster_text) {
-    return fail(
-        2, "cannot read the class list " + named(roster_path) + ": " + reason);
+    return "cannot read the class list " + named(roster_path) + ": " + reason;
   }
   assign::RosterReading reading = assign::read_roster(*roster_text);
   if (!reading.error.empty()) {
-    return fail(2,
-                "the class list " + named(roster_path) + ": " + reading.error);
+    return "the class list " + named(roster_path) + ": " + reading.error;
   }
   roster = std::move(reading.roster);
   const std::optional<std::string> key_text =
       assign::folder::read_file(key_path, reason);
-  if (!key_text) {
-    return fail(2, "cannot use the key " + named(key_path) + ": " + reason);
-  }
+  if (!key_text) return "cannot use the key " + named(key_path) + ": " + reason;
   key_lines = split_lines(*key_text);
   key_ends_with_line_end = key_text->empty() || key_text->back() == '\n';
-  std::string problem = outdir_problem();
-  if (!problem.empty()) return fail(2, problem);
-  problem = read_secret();
-  if (!problem.empty()) return fail(2, problem);
+  const std::string problem = outdir_problem();
+  if (!problem.empty()) return problem;
+  return read_secret();
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+  check::prepare_output();
+  if (const std::optional<int> status =
+          take_command_line(check::command_line(argc, argv))) {
+    return *status;
+  }
+  const std::string problem = take_inputs();
+  if (!problem.empty()) return fail(2, problem);
   std::vector<std::string> ids;
   for (const assign::Student& student : roster.students) {
     ids.push_back(student.id);
