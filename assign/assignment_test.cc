@@ -1,0 +1,3 @@
+#include "assign/assignment.h"
+
+#include <gtest/gtest.h>

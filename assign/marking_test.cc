@@ -1,0 +1,5 @@
+#include "assign/marking.h"
+
+#include <gtest/gtest.h>
+
+TEST(Marking, Placeholder) {}
