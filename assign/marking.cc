@@ -285,7 +285,8 @@ void Marking::mark(MarkedHandIn& hand_in) {
     check::Problem& problem = file.problems[p];
     const std::vector<size_t> rows = index_.find(problem);
     if (rows.empty()) {
-      hand_in.not_set.push_back(p + 1);
+      // (A problem stopped short of its results has only some of its data.)
+      if (!problem.results.empty()) hand_in.not_set.push_back(p + 1);
       continue;
     }
     const bool replayed = agrees && problem.genuine && !problem.results.empty();
