@@ -57,6 +57,84 @@ const console::Entry* entry_for(const Tutor& tutor, const console::Entry* entry,
   return entry;
 }
 
+// Where the CSV record that starts at `at` ends: past its line end (a line
+// end in a quoted cell is the cell's), or at the text's end; as read_csv()
+// reads records.
+size_t record_end(std::string_view text, size_t at) {
+  bool cell_start = true, quoted = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quoted) {
+      if (c == '"') {
+        if (at + 1 < text.size() && text[at + 1] == '"') {
+          ++at;
+        } else {
+          quoted = false;
+        }
+      }
+      continue;
+    }
+    if (cell_start && c == '"') {
+      quoted = true;
+      cell_start = false;
+      continue;
+    }
+    cell_start = c == ',';
+    if (c == '\n') return at + 1;
+    if (c == '\r') {
+      return at + 1 + (at + 1 < text.size() && text[at + 1] == '\n' ? 1 : 0);
+    }
+  }
+  return at;
+}
+
+// The lines `text` holds up to its end: its line ends, CR LF as one.
+size_t line_ends(std::string_view text) {
+  size_t count = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() ||
+                                                 text[i + 1] != '\n'))) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+// The records of `text` one at a time, so that a class's file is never
+// held as cells all at once.
+class Records {
+ public:
+  explicit Records(std::string_view text) : text_(text) {}
+  // The next record, false at the end; or false with error() set.
+  bool next(CsvRecord& record) {
+    while (at_ < text_.size()) {
+      const size_t end = record_end(text_, at_);
+      const std::string_view part = text_.substr(at_, end - at_);
+      CsvReading one = read_csv(part);
+      if (!one.error.empty()) {
+        // (Only a quoted cell never closed; its line, read whole.)
+        error_ = read_csv(text_).error;
+        return false;
+      }
+      at_ = end;
+      const size_t first = line_;
+      line_ += line_ends(part);
+      if (one.records.empty()) continue;  // an empty line
+      record = std::move(one.records.front());
+      record.line += first - 1;
+      return true;
+    }
+    return false;
+  }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::string_view text_;
+  size_t at_ = 0;
+  size_t line_ = 1;
+  std::string error_;
+};
+
 std::string at_line(size_t line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
 }
@@ -65,10 +143,11 @@ std::string at_line(size_t line, const std::string& what) {
 
 AssignmentReading read_assignment(std::string_view text,
                                   std::span<const Tutor> tutors) {
-  CsvReading csv = read_csv(text);
-  if (!csv.error.empty()) return {{}, csv.error};
-  if (csv.records.empty()) return {{}, "it is empty"};
-  const CsvRecord& header = csv.records.front();
+  Records records(text);
+  CsvRecord header;
+  if (!records.next(header)) {
+    return {{}, records.error().empty() ? "it is empty" : records.error()};
+  }
   std::map<std::string, size_t, std::less<>> where;
   for (size_t i = 0; i < header.cells.size(); ++i) {
     where.emplace(std::string(trimmed(header.cells[i])), i);
@@ -111,8 +190,7 @@ AssignmentReading read_assignment(std::string_view text,
   std::unordered_map<std::string, size_t> student_of;
   // Each student's problem numbers, and the line that gave each.
   std::vector<std::map<size_t, size_t>> numbers_of;
-  for (size_t r = 1; r < csv.records.size(); ++r) {
-    const CsvRecord& record = csv.records[r];
+  for (CsvRecord record; records.next(record);) {
     const auto fail = [&](const std::string& what) {
       return AssignmentReading{{}, at_line(record.line, what)};
     };
@@ -180,6 +258,7 @@ AssignmentReading read_assignment(std::string_view text,
         assignment.problems.size());
     assignment.problems.push_back(std::move(row));
   }
+  if (!records.error().empty()) return {{}, records.error()};
   if (assignment.problems.empty()) return {{}, "no student in it"};
   return reading;
 }

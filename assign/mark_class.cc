@@ -90,13 +90,8 @@ std::vector<Tutor> tutors() {
   return list;
 }
 
-int written(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-      std::fflush(stdout) != 0) {
-    std::fputs("tutors-check: cannot write to standard output\n", stderr);
-    return 1;
-  }
-  return 0;
+bool written(const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
 }  // namespace
@@ -143,20 +138,27 @@ int mark_class(const MarkOptions& options) {
   std::vector<std::string> files;
   if (!files_of(options.paths, files, reason)) return failed(reason);
 
-  Marking marking(assignment, roster, std::move(assigned));
+  Marking marking(assignment, roster, std::move(assigned), options.html);
   if (options.html) check::keep_pictures(true);
   const std::function<void(check::FileReport&&)> done =
       [&](check::FileReport&& report) { marking.add(std::move(report)); };
   const std::function<void(const std::string&)> no_key =
       [](const std::string&) {};
   const std::function<int()> finish = [&] {
-    const std::string out =
-        options.grades
-            ? grades_csv(roster, options.title, marking.grades(),
-                         marking.points_possible())
-        : options.html ? marking.html()
-                       : marking.text();
-    if (written(out) != 0) return 1;
+    bool failed_write = false;
+    const auto out = [&](const std::string& part) {
+      failed_write = !written(part) || failed_write;
+    };
+    if (options.grades) {
+      out(grades_csv(roster, options.title, marking.grades(),
+                     marking.points_possible()));
+    } else {
+      marking.report(out);
+    }
+    if (std::fflush(stdout) != 0 || failed_write) {
+      std::fputs("tutors-check: cannot write to standard output\n", stderr);
+      return 1;
+    }
     return marking.all_genuine() ? 0 : 1;
   };
   check::check_files(files, "", done, no_key, finish);

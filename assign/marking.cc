@@ -31,18 +31,29 @@ std::string compared_form(std::string_view text) {
   return out;
 }
 
+// The columns `text` takes, as check::columns() counts them; ASCII, which
+// most of a report is, at once.
+size_t columns_of(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return check::columns(text);
+  }
+  return text.size();
+}
+
 // Text from the files or the class list, as the report shows it.
 std::string shown(std::string_view text) { return check::caret_form(text); }
 
 // `text` cut to `width` columns, "..." marking where.
 std::string cut(std::string text, size_t width) {
-  if (check::columns(text) <= width) return text;
-  while (!text.empty() && check::columns(text) + 3 > width) {
+  size_t used = columns_of(text);
+  if (used <= width) return text;
+  while (!text.empty() && used + 3 > width) {
     // Back to the start of the last character.
     size_t at = text.size() - 1;
     while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xc0) == 0x80) {
       --at;
     }
+    used -= columns_of(std::string_view(text).substr(at));
     text.resize(at);
   }
   return text + "...";
@@ -50,31 +61,41 @@ std::string cut(std::string text, size_t width) {
 
 std::string padded(std::string text, size_t width) {
   text = cut(std::move(text), width);
-  const size_t used = check::columns(text);
+  const size_t used = columns_of(text);
   return text + std::string(width > used ? width - used : 0, ' ');
 }
 
 // `text` in lines of at most kColumns columns, broken at blanks, each
-// after `indent`; a word too long for a line is cut.
+// after `indent` (the lines after the first two more); a word too long for
+// a line is cut.
 std::string wrapped(const std::string& indent, std::string_view text) {
   std::string out, line = indent;
-  const auto flush = [&] {
-    out += line + "\n";
-    line = indent + "  ";
-  };
+  size_t used = indent.size();
+  bool empty = true;
   while (!text.empty()) {
     const size_t blank = text.find(' ');
-    const std::string word(text.substr(0, blank));
+    std::string word(text.substr(0, blank));
     text.remove_prefix(blank == text.npos ? text.size() : blank + 1);
-    const bool empty = line.find_first_not_of(' ') == std::string::npos;
-    if (!empty && check::columns(line) + 1 + check::columns(word) > kColumns) {
-      flush();
+    size_t width = columns_of(word);
+    if (!empty && used + 1 + width > kColumns) {
+      out += line + "\n";
+      line = indent + "  ";
+      used = line.size();
+      empty = true;
     }
-    const bool first = line.find_first_not_of(' ') == std::string::npos;
-    line = cut(line + (first ? "" : " ") + word, kColumns);
+    if (!empty) {
+      line += ' ';
+      ++used;
+    }
+    if (used + width > kColumns) {
+      word = cut(std::move(word), kColumns - used);
+      width = columns_of(word);
+    }
+    line += word;
+    used += width;
+    empty = false;
   }
-  out += line + "\n";
-  return out;
+  return out + line + "\n";
 }
 
 std::string escaped(std::string_view text) {
@@ -162,9 +183,6 @@ ProblemIndex::ProblemIndex(const Assignment& assignment)
     : assignment_(assignment) {
   for (size_t r = 0; r < assignment.problems.size(); ++r) {
     const AssignedProblem& row = assignment.problems[r];
-    check::Problem key;
-    key.tutor = row.tutor;
-    key.data = row.data;
     std::vector<std::string_view> names;
     std::string form(row.tutor);
     for (const auto& [entry, value] : row.data) {
@@ -176,7 +194,6 @@ ProblemIndex::ProblemIndex(const Assignment& assignment)
       shapes.push_back(std::move(names));
     }
     rows_.emplace(std::move(form), r);
-    keys_.push_back(std::move(key));
   }
 }
 
@@ -201,7 +218,12 @@ std::vector<size_t> ProblemIndex::find(const check::Problem& problem) const {
     const auto [first, last] = rows_.equal_range(form);
     for (auto at = first; at != last; ++at) {
       // (The form holds each datum the row gives: matches() agrees.)
-      assert(check::matches(keys_[at->second], problem));
+      assert([&] {
+        check::Problem key;
+        key.tutor = problem.tutor;
+        key.data = assignment_.problems[at->second].data;
+        return check::matches(key, problem);
+      }());
       found.push_back(at->second);
     }
   }
@@ -211,14 +233,15 @@ std::vector<size_t> ProblemIndex::find(const check::Problem& problem) const {
 }
 
 Marking::Marking(const Assignment& assignment, const Roster& roster,
-                 std::vector<std::optional<size_t>> assigned)
+                 std::vector<std::optional<size_t>> assigned, bool html)
     : assignment_(assignment),
       roster_(roster),
       assigned_(std::move(assigned)),
       matcher_(roster),
       index_(assignment),
       best_(roster.students.size()),
-      also_(roster.students.size()) {
+      also_(roster.students.size()),
+      html_(html) {
   assert(assigned_.size() == roster.students.size());
   for (size_t s = 0; s < assigned_.size(); ++s) {
     if (assigned_[s]) roster_of_id_.emplace(assignment.students[*assigned_[s]].id, s);
@@ -247,11 +270,14 @@ void Marking::add(check::FileReport&& report) {
     hand_in.why = by_file.why;
   }
   mark(hand_in);
+  hand_in.shown = html_ ? check::html_file(file, false)
+                        : check::report_text(file, false);
+  hand_in.report.problems.clear();
+  hand_in.report.problems.shrink_to_fit();
   if (file.status != check::FileReport::kGenuine || !hand_in.student) {
     all_genuine_ = false;
   }
   if (!hand_in.student) {
-    hand_in.report.problems.clear();
     no_student_.push_back(std::move(hand_in));
     return;
   }
@@ -262,10 +288,10 @@ void Marking::add(check::FileReport&& report) {
            shown(check::status_words(each.report)) +
            (flags.empty() ? "" : "; " + flags) + ")";
   };
-  std::optional<MarkedHandIn>& best = best_[s];
+  std::unique_ptr<MarkedHandIn>& best = best_[s];
   if (!best || better(hand_in, *best)) {
     if (best) also_[s].push_back(line_of(*best));
-    best = std::move(hand_in);
+    best = std::make_unique<MarkedHandIn>(std::move(hand_in));
   } else {
     also_[s].push_back(line_of(hand_in));
   }
@@ -303,9 +329,7 @@ void Marking::mark(MarkedHandIn& hand_in) {
                same_value(given[i].second, problem.results[i].second);
       }
       if (!same) {
-        check::Problem replay;
-        replay.results = problem.results;
-        changed_.emplace(r, Changed{r, std::move(replay)});
+        changed_.emplace(r, Changed{r, problem.results});
       }
     }
     if (theirs) {
@@ -420,10 +444,10 @@ std::string Marking::summary() const {
   return out;
 }
 
-std::string Marking::detail(size_t s) const {
+std::string Marking::detail(size_t s, bool with_file) const {
   const Student& student = roster_.students[s];
   std::string head = shown(student.name) + " (" + shown(student.id) + "): ";
-  const std::optional<MarkedHandIn>& best = best_[s];
+  const std::unique_ptr<MarkedHandIn>& best = best_[s];
   if (!assigned_[s] || !best) return wrapped("", head + status_of(s));
   const size_t set = assignment_.students[*assigned_[s]].rows.size();
   head += shown(check::status_words(best->report)) + ", ";
@@ -432,7 +456,7 @@ std::string Marking::detail(size_t s) const {
                        : std::string("not marked");
   std::string out = wrapped("", head);
   out += wrapped("  ", "matched: " + best->why);
-  out += check::report_text(best->report, false);
+  if (with_file) out += best->shown;
   std::vector<size_t> not_worked;
   for (const size_t row : assignment_.students[*assigned_[s]].rows) {
     const size_t number = assignment_.problems[row].number;
@@ -480,7 +504,7 @@ std::string Marking::changed_text() const {
     out += wrapped("  ", "line " +
                              std::to_string(assignment_.problems[row].line) +
                              ", " + student_words(row) + ": " +
-                             values_text(changed.replay.results) +
+                             values_text(changed.results) +
                              " (the row: " +
                              values_text(assignment_.problems[row].results) +
                              ")");
@@ -488,47 +512,50 @@ std::string Marking::changed_text() const {
   return out;
 }
 
-std::string Marking::text() const {
-  std::string out = summary();
-  for (size_t s = 0; s < best_.size(); ++s) out += "\n" + detail(s);
-  return out + others_text() + changed_text();
-}
-
-std::string Marking::html() const {
-  std::string out = check::html_start();
+void Marking::report(
+    const std::function<void(const std::string&)>& out) const {
+  if (!html_) {
+    out(summary());
+    for (size_t s = 0; s < best_.size(); ++s) out("\n" + detail(s, true));
+    out(others_text() + changed_text());
+    return;
+  }
+  std::string page = check::html_start();
   // A student's part starts a new sheet only where it does not fit on
   // what is left of the last, so that short parts share sheets.
-  out +=
+  page +=
       "<style>\n@media print { section + section { break-before: auto; } "
       ".student { break-inside: avoid; } .summary { break-after: page; } }\n"
       ".summary table { width: 100%; } .summary td { overflow-wrap: anywhere; "
       "}\n.student { border-top: 1px solid #999; margin-top: 1.5em; }\n"
+      ".student pre { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
       "</style>\n";
-  out += "<section class=\"summary\"><h2>Summary</h2>\n<table>\n<tr><th "
-         "scope=\"col\">Name</th><th scope=\"col\">Identifier</th><th "
-         "scope=\"col\">Status</th><th scope=\"col\">Points</th><th "
-         "scope=\"col\">Flags</th></tr>\n";
+  page += "<section class=\"summary\"><h2>Summary</h2>\n<table>\n<tr><th "
+          "scope=\"col\">Name</th><th scope=\"col\">Identifier</th><th "
+          "scope=\"col\">Status</th><th scope=\"col\">Points</th><th "
+          "scope=\"col\">Flags</th></tr>\n";
   for (size_t s = 0; s < best_.size(); ++s) {
     std::string points;
     if (assigned_[s] && best_[s] && best_[s]->points) {
       points = std::to_string(*best_[s]->points) + "/" +
                std::to_string(assignment_.students[*assigned_[s]].rows.size());
     }
-    out += "<tr><td>" + escaped(roster_.students[s].name) + "</td><td>" +
-           escaped(roster_.students[s].id) + "</td><td>" +
-           escaped(status_of(s)) + "</td><td>" + points + "</td><td>" +
-           (best_[s] ? escaped(flags_of(*best_[s], false)) : "") +
-           "</td></tr>\n";
+    page += "<tr><td>" + escaped(roster_.students[s].name) + "</td><td>" +
+            escaped(roster_.students[s].id) + "</td><td>" +
+            escaped(status_of(s)) + "</td><td>" + points + "</td><td>" +
+            (best_[s] ? escaped(flags_of(*best_[s], false)) : "") +
+            "</td></tr>\n";
   }
-  out += "</table>\n</section>\n";
+  out(page + "</table>\n</section>\n");
   for (size_t s = 0; s < best_.size(); ++s) {
-    out += "<div class=\"student\">\n<pre>" + escaped(detail(s)) + "</pre>\n";
-    if (best_[s]) out += check::html_file(best_[s]->report, false);
-    out += "</div>\n";
+    out("<div class=\"student\">\n<pre>" + escaped(detail(s, false)) +
+        "</pre>\n" + (best_[s] ? best_[s]->shown : "") + "</div>\n");
   }
   const std::string rest = others_text() + changed_text();
-  if (!rest.empty()) out += "<div class=\"student\"><pre>" + escaped(rest) + "</pre></div>\n";
-  return out + check::html_end();
+  if (!rest.empty()) {
+    out("<div class=\"student\"><pre>" + escaped(rest) + "</pre></div>\n");
+  }
+  out(check::html_end());
 }
 
 }  // namespace assign

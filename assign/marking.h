@@ -6,7 +6,9 @@
 #define ASSIGN_MARKING_H_
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -45,7 +47,6 @@ class ProblemIndex {
 
  private:
   const Assignment& assignment_;
-  std::vector<check::Problem> keys_;  // each row as a key problem
   // For each tutor, the lists of data names its rows give.
   std::map<std::string_view, std::vector<std::vector<std::string_view>>>
       shapes_;
@@ -64,23 +65,27 @@ struct MarkedHandIn {
   std::vector<size_t> not_set;
   std::optional<size_t> points;  // nothing where it cannot be marked
   std::string zero_because;       // where it scores 0 though it works some
+  // The file's report as the checker shows it (text or HTML), made once it
+  // is marked; the report's problems are then let go, so that a class's
+  // marking keeps little of each hand-in.
+  std::string shown;
 };
 
 class Marking {
  public:
   // `assignment` and `roster` must outlive it; `assigned` as join() gives.
+  // Where `html`, the report is made as HTML , else as text.
   Marking(const Assignment& assignment, const Roster& roster,
-          std::vector<std::optional<size_t>> assigned);
+          std::vector<std::optional<size_t>> assigned, bool html);
 
   // One hand-in, as the checker reports it; in the order the files go.
   void add(check::FileReport&& report);
 
-  // The report: a summary, one line per student in roster order, then each
-  // student's detail, the files that are no student's, and the rows
-  // changed by hand. Lines of at most 80 columns, each ended by "\n".
-  std::string text() const;
-  // The same as one HTML page (a whole document).
-  std::string html() const;
+  // The report, given to `out` piece by piece: a summary, one line per
+  // student in roster order, then each student's detail, the files that
+  // are no student's, and the rows changed by hand. As text, lines of at
+  // most 80 columns, each ended by "\n"; as HTML, one whole page.
+  void report(const std::function<void(const std::string&)>& out) const;
   // One grade per roster student, in its order.
   std::vector<Grade> grades() const;
   // The most problems set to any student.
@@ -91,13 +96,13 @@ class Marking {
  private:
   struct Changed {
     size_t row;
-    check::Problem replay;  // its results as the programs worked them
+    Values results;  // as the programs worked them
   };
   void mark(MarkedHandIn& hand_in);
   std::string status_of(size_t student) const;
   std::string flags_of(const MarkedHandIn& hand_in, bool in_full) const;
   std::string summary() const;
-  std::string detail(size_t student) const;
+  std::string detail(size_t student, bool with_file) const;
   std::string others_text() const;
   std::string changed_text() const;
   std::string student_words(size_t row) const;
@@ -108,10 +113,11 @@ class Marking {
   std::unordered_map<std::string, size_t> roster_of_id_;
   HandInMatcher matcher_;
   ProblemIndex index_;
-  std::vector<std::optional<MarkedHandIn>> best_;   // by roster index
+  std::vector<std::unique_ptr<MarkedHandIn>> best_;  // by roster index
   std::vector<std::vector<std::string>> also_;      // the others, each a line
   std::vector<MarkedHandIn> no_student_;            // matched to none or two
   std::map<size_t, Changed> changed_;               // by row
+  bool html_ = false;
   bool all_genuine_ = true;
 };
 
