@@ -121,6 +121,20 @@ std::string escaped(std::string_view text) {
   return out;
 }
 
+// Lines of text as a <pre> holds them: each line escaped, the line ends
+// kept.
+std::string escaped_lines(std::string_view text) {
+  std::string out;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    out += escaped(text.substr(0, end));
+    if (end == text.npos) break;
+    out += '\n';
+    text.remove_prefix(end + 1);
+  }
+  return out;
+}
+
 // How good a hand-in is to mark a student on: more points first, then
 // agreeing with the programs before differing, then readable.
 int rank(const check::FileReport& report) {
@@ -523,12 +537,43 @@ void Marking::report(
   std::string page = check::html_start();
   // A student's part starts a new sheet only where it does not fit on
   // what is left of the last, so that short parts share sheets.
+  // In print, each problem's tables, picture and working side by side, in
+  // a smaller type, and each student's part kept whole, starting a sheet
+  // only where it does not fit on what is left of the last: a class of 30
+  // with two problems each takes about 13 A4 sheets with the summary.
   page +=
-      "<style>\n@media print { section + section { break-before: auto; } "
-      ".student { break-inside: avoid; } .summary { break-after: page; } }\n"
-      ".summary table { width: 100%; } .summary td { overflow-wrap: anywhere; "
-      "}\n.student { border-top: 1px solid #999; margin-top: 1.5em; }\n"
-      ".student pre { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+      "<style>\n"
+      ".summary table { width: 100%; } .summary td, .summary th { "
+      "overflow-wrap: anywhere; }\n"
+      ".student { border-top: 1px solid #999; margin-top: 1.5em; }\n"
+      ".student pre { white-space: pre-wrap; overflow-wrap: anywhere; "
+      "margin: 0.5em 0; }\n"
+      // (The picture's border inside its width, so that a phone's screen
+      // holds it whole.)
+      "figure svg { box-sizing: border-box; }\n"
+      "@media screen and (max-width: 40em) { body { margin: 1em 0.5em; } }\n"
+      "@media print {\n"
+      "body { font-size: 8.5pt; line-height: 1.25; }\n"
+      "section + section { break-before: auto; }\n"
+      ".summary { break-after: page; }\n"
+      ".student { break-inside: avoid; margin-top: 0.8em; }\n"
+      ".student h2 { font-size: 1em; margin: 0.3em 0 0; }\n"
+      ".student h3 { margin: 0.4em 0 0.1em; }\n"
+      ".student p.status { margin: 0; }\n"
+      ".student th, .student td { padding: 0 5px; }\n"
+      ".student .problem { display: grid; grid-template-columns: max-content "
+      "4.6cm 1fr; column-gap: 0.35cm; align-items: start; }\n"
+      ".student .problem > h3 { grid-column: 1 / -1; }\n"
+      ".student .problem > table { grid-column: 1; margin: 0 0 0.2em; }\n"
+      ".student .problem > table:nth-of-type(1) { grid-row: 2; }\n"
+      ".student .problem > table:nth-of-type(2) { grid-row: 3 / span 2; }\n"
+      ".student figure { display: contents; }\n"
+      ".student figure svg { grid-column: 2; grid-row: 2 / span 3; }\n"
+      ".student figure > table { grid-column: 3; grid-row: 2; margin: 0; }\n"
+      ".student figure > .working { grid-column: 3; grid-row: 3; margin: 0; "
+      "}\n"
+      ".student figure > ol { grid-column: 3; grid-row: 4; margin: 0; }\n"
+      "}\n"
       "</style>\n";
   page += "<section class=\"summary\"><h2>Summary</h2>\n<table>\n<tr><th "
           "scope=\"col\">Name</th><th scope=\"col\">Identifier</th><th "
@@ -548,12 +593,13 @@ void Marking::report(
   }
   out(page + "</table>\n</section>\n");
   for (size_t s = 0; s < best_.size(); ++s) {
-    out("<div class=\"student\">\n<pre>" + escaped(detail(s, false)) +
+    out("<div class=\"student\">\n<pre>" + escaped_lines(detail(s, false)) +
         "</pre>\n" + (best_[s] ? best_[s]->shown : "") + "</div>\n");
   }
   const std::string rest = others_text() + changed_text();
   if (!rest.empty()) {
-    out("<div class=\"student\"><pre>" + escaped(rest) + "</pre></div>\n");
+    out("<div class=\"student\"><pre>" + escaped_lines(rest) +
+        "</pre></div>\n");
   }
   out(check::html_end());
 }
