@@ -98,36 +98,13 @@ std::string wrapped(const std::string& indent, std::string_view text) {
   return out + line + "\n";
 }
 
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : check::caret_form(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // Lines of text as a <pre> holds them: each line escaped, the line ends
 // kept.
 std::string escaped_lines(std::string_view text) {
   std::string out;
   while (!text.empty()) {
     const size_t end = text.find('\n');
-    out += escaped(text.substr(0, end));
+    out += check::escaped(text.substr(0, end));
     if (end == text.npos) break;
     out += '\n';
     text.remove_prefix(end + 1);
@@ -219,9 +196,9 @@ std::vector<size_t> ProblemIndex::find(const check::Problem& problem) const {
     std::string form(problem.tutor);
     bool has_all = true;
     for (const std::string_view name : names) {
-      const auto value =
-          std::find_if(problem.data.begin(), problem.data.end(),
-                       [&](const auto& each) { return each.first->name == name; });
+      const auto value = std::find_if(
+          problem.data.begin(), problem.data.end(),
+          [&](const auto& each) { return each.first->name == name; });
       if (value == problem.data.end()) {
         has_all = false;
         break;
@@ -258,7 +235,8 @@ Marking::Marking(const Assignment& assignment, const Roster& roster,
       html_(html) {
   assert(assigned_.size() == roster.students.size());
   for (size_t s = 0; s < assigned_.size(); ++s) {
-    if (assigned_[s]) roster_of_id_.emplace(assignment.students[*assigned_[s]].id, s);
+    if (assigned_[s])
+      roster_of_id_.emplace(assignment.students[*assigned_[s]].id, s);
   }
 }
 
@@ -276,16 +254,16 @@ void Marking::add(check::FileReport&& report) {
       hand_in.student = by_line.students[0];
       hand_in.why = "its line \"Name: " + shown(file.name) + "\" is theirs";
     } else {
-      hand_in.why = by_file.why + "; and its line \"Name: " +
-                    shown(file.name) + "\" fits " +
-                    std::to_string(by_line.students.size()) + " students";
+      hand_in.why = by_file.why + "; and its line \"Name: " + shown(file.name) +
+                    "\" fits " + std::to_string(by_line.students.size()) +
+                    " students";
     }
   } else {
     hand_in.why = by_file.why;
   }
   mark(hand_in);
-  hand_in.shown = html_ ? check::html_file(file, false)
-                        : check::report_text(file, false);
+  hand_in.shown =
+      html_ ? check::html_file(file, false) : check::report_text(file, false);
   hand_in.report.problems.clear();
   hand_in.report.problems.shrink_to_fit();
   if (file.status != check::FileReport::kGenuine || !hand_in.student) {
@@ -365,7 +343,8 @@ void Marking::mark(MarkedHandIn& hand_in) {
     hand_in.zero_because = "it differs at line " + std::to_string(file.line) +
                            " from what the programs show";
   } else if (!hand_in.others.empty()) {
-    hand_in.zero_because = "it works " + student_words(hand_in.others[0].second) +
+    hand_in.zero_because = "it works " +
+                           student_words(hand_in.others[0].second) +
                            (hand_in.others.size() > 1 ? " and more" : "");
   } else {
     hand_in.points = hand_in.own.size();
@@ -433,8 +412,8 @@ std::string Marking::flags_of(const MarkedHandIn& hand_in, bool in_full) const {
 std::string Marking::summary() const {
   size_t with_hand_in = 0;
   for (const auto& each : best_) with_hand_in += each ? 1 : 0;
-  std::string out = "Summary: " + std::to_string(best_.size()) +
-                    " students, " + std::to_string(with_hand_in) +
+  std::string out = "Summary: " + std::to_string(best_.size()) + " students, " +
+                    std::to_string(with_hand_in) +
                     " with a hand-in; points out of each one's problems set\n";
   out += padded("Name", 20) + " " + padded("Identifier", 10) + " " +
          padded("Status", 19) + " " + padded("Points", 6) + " Flags\n";
@@ -480,9 +459,9 @@ std::string Marking::detail(size_t s, bool with_file) const {
   }
   std::vector<size_t> worked_sorted = best->own;
   std::sort(not_worked.begin(), not_worked.end());
-  out += wrapped("  ", "their problems worked: " +
-                           check::numbers_of(worked_sorted) +
-                           "; not worked: " + check::numbers_of(not_worked));
+  out += wrapped("  ",
+                 "their problems worked: " + check::numbers_of(worked_sorted) +
+                     "; not worked: " + check::numbers_of(not_worked));
   const std::string flags = flags_of(*best, true);
   for (size_t at = 0; at < flags.size();) {
     const size_t end = std::min(flags.find('\n', at), flags.size());
@@ -515,19 +494,16 @@ std::string Marking::changed_text() const {
       "\nRows of the assignment changed by hand, taken as they stand, their "
       "results\nas the programs work them:\n";
   for (const auto& [row, changed] : changed_) {
-    out += wrapped("  ", "line " +
-                             std::to_string(assignment_.problems[row].line) +
-                             ", " + student_words(row) + ": " +
-                             values_text(changed.results) +
-                             " (the row: " +
-                             values_text(assignment_.problems[row].results) +
-                             ")");
+    out +=
+        wrapped("  ", "line " + std::to_string(assignment_.problems[row].line) +
+                          ", " + student_words(row) + ": " +
+                          values_text(changed.results) + " (the row: " +
+                          values_text(assignment_.problems[row].results) + ")");
   }
   return out;
 }
 
-void Marking::report(
-    const std::function<void(const std::string&)>& out) const {
+void Marking::report(const std::function<void(const std::string&)>& out) const {
   if (!html_) {
     out(summary());
     for (size_t s = 0; s < best_.size(); ++s) out("\n" + detail(s, true));
@@ -575,20 +551,21 @@ void Marking::report(
       ".student figure > ol { grid-column: 3; grid-row: 4; margin: 0; }\n"
       "}\n"
       "</style>\n";
-  page += "<section class=\"summary\"><h2>Summary</h2>\n<table>\n<tr><th "
-          "scope=\"col\">Name</th><th scope=\"col\">Identifier</th><th "
-          "scope=\"col\">Status</th><th scope=\"col\">Points</th><th "
-          "scope=\"col\">Flags</th></tr>\n";
+  page +=
+      "<section class=\"summary\"><h2>Summary</h2>\n<table>\n<tr><th "
+      "scope=\"col\">Name</th><th scope=\"col\">Identifier</th><th "
+      "scope=\"col\">Status</th><th scope=\"col\">Points</th><th "
+      "scope=\"col\">Flags</th></tr>\n";
   for (size_t s = 0; s < best_.size(); ++s) {
     std::string points;
     if (assigned_[s] && best_[s] && best_[s]->points) {
       points = std::to_string(*best_[s]->points) + "/" +
                std::to_string(assignment_.students[*assigned_[s]].rows.size());
     }
-    page += "<tr><td>" + escaped(roster_.students[s].name) + "</td><td>" +
-            escaped(roster_.students[s].id) + "</td><td>" +
-            escaped(status_of(s)) + "</td><td>" + points + "</td><td>" +
-            (best_[s] ? escaped(flags_of(*best_[s], false)) : "") +
+    page += "<tr><td>" + check::escaped(roster_.students[s].name) +
+            "</td><td>" + check::escaped(roster_.students[s].id) + "</td><td>" +
+            check::escaped(status_of(s)) + "</td><td>" + points + "</td><td>" +
+            (best_[s] ? check::escaped(flags_of(*best_[s], false)) : "") +
             "</td></tr>\n";
   }
   out(page + "</table>\n</section>\n");

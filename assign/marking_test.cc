@@ -149,14 +149,13 @@ TEST(MarkingProgram, AClassIsMarkedEachStudentOnTheirOwnProblems) {
   // Wei: a name the page does not know, and his own at the top; his
   // problem 1 as the row now has it.
   write_file(h + "tutors-session-2027-01-03-1542.txt",
-             "Name: Wei Chen\n" +
-                 answers("1600", "35", "3", "7000", "2", "5"));
+             "Name: Wei Chen\n" + answers("1600", "35", "3", "7000", "2", "5"));
   // No hand-ins: a note, and a file two students' names fit.
   write_file(h + "notes.md", "Bring the calculators.\n");
   write_file(h + "s01 and s02.txt", kClass[0].answers);
 
-  const Ran marked =
-      run("tutors-check", folder, {"--assignment", "assignment.csv", "hand-ins"});
+  const Ran marked = run("tutors-check", folder,
+                         {"--assignment", "assignment.csv", "hand-ins"});
   EXPECT_EQ(marked.status, 1);
   EXPECT_EQ(marked.err, "");
   const std::vector<std::string> lines = lines_of(marked.out);
@@ -180,21 +179,26 @@ TEST(MarkingProgram, AClassIsMarkedEachStudentOnTheirOwnProblems) {
     EXPECT_EQ(lines[2 + i], summary[i]);
   }
   // The details: why, and the others handed in.
-  EXPECT_TRUE(holds(marked.out,
-                    "Jonas Müller (s02): genuine, 0 of 2 points\n"
-                    "  matched: the file name holds the name \"Jonas Müller\"\n"));
-  EXPECT_TRUE(holds(marked.out,
-                    "  works another student's problems: its problem 1 is Lucía "
-                    "Fernández Ruiz\n    (s03)'s problem 1; its problem 2 is "));
+  EXPECT_TRUE(
+      holds(marked.out,
+            "Jonas Müller (s02): genuine, 0 of 2 points\n"
+            "  matched: the file name holds the name \"Jonas Müller\"\n"));
+  EXPECT_TRUE(
+      holds(marked.out,
+            "  works another student's problems: its problem 1 is Lucía "
+            "Fernández Ruiz\n    (s03)'s problem 1; its problem 2 is "));
   EXPECT_TRUE(holds(marked.out,
                     "  scores 0: it works Lucía Fernández Ruiz (s03)'s problem "
                     "1 and more\n"));
-  EXPECT_TRUE(holds(marked.out, "  works problems not set to anyone: its "
-                                "problem 2\n"));
-  EXPECT_TRUE(holds(marked.out, "  also handed in, not marked: hand-ins/s04 "
-                                "first try.txt (differs at line "));
-  EXPECT_TRUE(holds(marked.out, "  matched: its line \"Name: Wei Chen\" is "
-                                "theirs\n"));
+  EXPECT_TRUE(holds(marked.out,
+                    "  works problems not set to anyone: its "
+                    "problem 2\n"));
+  EXPECT_TRUE(holds(marked.out,
+                    "  also handed in, not marked: hand-ins/s04 "
+                    "first try.txt (differs at line "));
+  EXPECT_TRUE(holds(marked.out,
+                    "  matched: its line \"Name: Wei Chen\" is "
+                    "theirs\n"));
   EXPECT_TRUE(holds(marked.out, "Zoë Ñúñez (s05): no hand-in\n"));
   // The files that are no one student's, each with why.
   EXPECT_TRUE(holds(marked.out,
@@ -250,9 +254,9 @@ TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
             "OM 101 Section B,1\r\n"
             "\"O'Connor, Seán\",7004,20260104,soconnor,OM 101 Section B,\r\n");
 
-  const Ran moodle = run("tutors-check", folder,
-                         {"--assignment=assignment.csv", "--roster=moodle.csv",
-                          "--grades", "in"});
+  const Ran moodle = run(
+      "tutors-check", folder,
+      {"--assignment=assignment.csv", "--roster=moodle.csv", "--grades", "in"});
   EXPECT_EQ(moodle.status, 0) << moodle.err;
   EXPECT_EQ(moodle.out,
             "\xEF\xBB\xBF"
@@ -263,8 +267,8 @@ TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
             "Seán,O'Connor,20260104,s.oconnor@school.example,\r\n");
 
   // Without a roster the Canvas names match no one but by name words.
-  const Ran text = run("tutors-check", folder,
-                       {"--assignment", "assignment.csv", "in"});
+  const Ran text =
+      run("tutors-check", folder, {"--assignment", "assignment.csv", "in"});
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_TRUE(holds(text.out, "Amara Okafor         20260101   genuine "));
 }
@@ -297,8 +301,9 @@ TEST(MarkingProgram, WhatCannotBeUsedIsOneLineAndStatus2) {
        "tutors-check: option '--key' goes not with '--assignment'\n"},
       {{"--roster", "roster.csv", "a.txt"},
        "tutors-check: option '--roster' needs '--assignment'\n"},
-      {{"--assignment"}, "tutors-check: option '--assignment' needs the "
-                         "assignment's CSV file\n"},
+      {{"--assignment"},
+       "tutors-check: option '--assignment' needs the "
+       "assignment's CSV file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

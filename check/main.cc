@@ -175,9 +175,9 @@ int main(int argc, char** argv) {
   }
   if (marking.grades || !marking.roster.empty() || !marking.title.empty()) {
     return usage(std::string("option '") +
-                 (marking.grades            ? "--grades"
+                 (marking.grades           ? "--grades"
                   : marking.roster.empty() ? "--title"
-                                            : "--roster") +
+                                           : "--roster") +
                  "' needs '--assignment'");
   }
 
