@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "assign/csv.h"
 #include "assign/test_rosters.h"
+#include "qstar/qstar_table.h"
 #include "testing/session.h"
 #include "testing/test_support.h"
 
@@ -111,6 +113,89 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 bool holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// The index finds a hand-in's problem among a class's rows as the key
+// matching does: numbers as numbers, text in any case, the row's data
+// alone counting.
+TEST(ProblemIndex, FindsTheRowsThatKeyMatchingWould) {
+  Assignment assignment;
+  const auto add = [&](size_t student, Values data) {
+    AssignedProblem row;
+    row.student = student;
+    row.number = 1;
+    row.tutor = "qstar";
+    row.data = std::move(data);
+    assignment.problems.push_back(std::move(row));
+  };
+  add(0, {{&qstar::kDemand, "1200"},
+          {&qstar::kOrderCost, "50"},
+          {&qstar::kKnownOrCalculated, "K"},
+          {&qstar::kCarryingCost, "3"}});
+  add(1, {{&qstar::kDemand, "1200"},
+          {&qstar::kOrderCost, "50"},
+          {&qstar::kKnownOrCalculated, "K"},
+          {&qstar::kCarryingCost, "0"}});
+  // A row that gives fewer data: any problem with those data is it.
+  add(2, {{&qstar::kDemand, "900"}, {&qstar::kOrderCost, "45"}});
+  const ProblemIndex index(assignment);
+  struct Case {
+    const char* what;
+    Values data;
+    std::vector<size_t> rows;
+  } cases[] = {
+      {"the same",
+       {{&qstar::kDemand, "1200"},
+        {&qstar::kOrderCost, "50"},
+        {&qstar::kKnownOrCalculated, "K"},
+        {&qstar::kCarryingCost, "3"}},
+       {0}},
+      {"numbers written otherwise, a letter in another case",
+       {{&qstar::kDemand, "1.2e3"},
+        {&qstar::kOrderCost, "050.0"},
+        {&qstar::kKnownOrCalculated, "k"},
+        {&qstar::kCarryingCost, "3."}},
+       {0}},
+      {"zero of either sign",
+       {{&qstar::kDemand, "1200"},
+        {&qstar::kOrderCost, "50"},
+        {&qstar::kKnownOrCalculated, "K"},
+        {&qstar::kCarryingCost, "-0"}},
+       {1}},
+      {"one datum other",
+       {{&qstar::kDemand, "1201"},
+        {&qstar::kOrderCost, "50"},
+        {&qstar::kKnownOrCalculated, "K"},
+        {&qstar::kCarryingCost, "3"}},
+       {}},
+      {"more data than the row gives",
+       {{&qstar::kDemand, "900"},
+        {&qstar::kOrderCost, "45"},
+        {&qstar::kKnownOrCalculated, "C"}},
+       {2}},
+      {"a datum the row gives missing",
+       {{&qstar::kDemand, "1200"}, {&qstar::kOrderCost, "50"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    check::Problem problem;
+    problem.tutor = "qstar";
+    problem.data = c.data;
+    EXPECT_EQ(index.find(problem), c.rows);
+    for (size_t r = 0; r < assignment.problems.size(); ++r) {
+      check::Problem key;
+      key.tutor = "qstar";
+      key.data = assignment.problems[r].data;
+      const bool found =
+          std::find(c.rows.begin(), c.rows.end(), r) != c.rows.end();
+      EXPECT_EQ(check::matches(key, problem), found) << "row " << r;
+    }
+  }
+  check::Problem other;
+  other.tutor = "buildbuy";
+  other.data = {{&qstar::kDemand, "1200"}};
+  EXPECT_TRUE(index.find(other).empty());
 }
 
 TEST(MarkingProgram, AClassIsMarkedEachStudentOnTheirOwnProblems) {
