@@ -351,11 +351,19 @@ TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
             "Lucía,Fernández Ruiz,20260103,l.fernandez@school.example,1\r\n"
             "Seán,O'Connor,20260104,s.oconnor@school.example,\r\n");
 
-  // Without a roster the Canvas names match no one but by name words.
-  const Ran text =
-      run("tutors-check", folder, {"--assignment", "assignment.csv", "in"});
-  EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_TRUE(holds(text.out, "Amara Okafor         20260101   genuine "));
+  // Without a roster, the assignment's own students, in the plain form;
+  // Canvas's names match them by the names' words.
+  const Ran plain = run("tutors-check", folder,
+                        {"--assignment", "assignment.csv", "--grades", "in"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out,
+            "\xEF\xBB\xBF"
+            "id,name,email,Tutors,status\r\n"
+            "20260101,Amara Okafor,a.okafor@school.example,2,genuine\r\n"
+            "20260102,Jonas Müller,j.mueller@school.example,0,genuine\r\n"
+            "20260103,Lucía Fernández Ruiz,l.fernandez@school.example,1,"
+            "genuine\r\n"
+            "20260104,Seán O'Connor,s.oconnor@school.example,,no hand-in\r\n");
 }
 
 TEST(MarkingProgram, WhatCannotBeUsedIsOneLineAndStatus2) {
@@ -380,8 +388,8 @@ TEST(MarkingProgram, WhatCannotBeUsedIsOneLineAndStatus2) {
       {{"--assignment", "good.csv", "--roster", "roster.csv", "a.txt"},
        "tutors-check: cannot use the roster roster.csv: the assignment's "
        "student \"s01\" (line 2) is not on the roster\n"},
-      {{"--assignment", "good.csv", "--grades", "a.txt"},
-       "tutors-check: option '--grades' needs the class list, by '--roster'\n"},
+      {{"--assignment", "good.csv", "--grades", "--html", "a.txt"},
+       "tutors-check: options '--grades' and '--html' go not together\n"},
       {{"--assignment", "good.csv", "--key", "a.txt", "a.txt"},
        "tutors-check: option '--key' goes not with '--assignment'\n"},
       {{"--roster", "roster.csv", "a.txt"},
