@@ -399,7 +399,9 @@ TEST(MarkingProgram, WhatCannotBeUsedIsOneLineAndStatus2) {
        "assignment's CSV file\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::string command;
+    for (const std::string& arg : c.args) command += " " + arg;
+    SCOPED_TRACE(command);
     const Ran ran = run("tutors-check", folder, c.args);
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.out, "");
