@@ -232,6 +232,7 @@ Marking::Marking(const Assignment& assignment, const Roster& roster,
       index_(assignment),
       best_(roster.students.size()),
       also_(roster.students.size()),
+      worked_elsewhere_(assignment.students.size()),
       html_(html) {
   assert(assigned_.size() == roster.students.size());
   for (size_t s = 0; s < assigned_.size(); ++s) {
@@ -262,6 +263,12 @@ void Marking::add(check::FileReport&& report) {
     hand_in.why = by_file.why;
   }
   mark(hand_in);
+  for (const auto& [problem, row] : hand_in.others) {
+    std::vector<std::string>& files =
+        worked_elsewhere_[assignment_.problems[row].student];
+    const std::string name = shown(file.file);
+    if (files.empty() || files.back() != name) files.push_back(name);
+  }
   hand_in.shown =
       html_ ? check::html_file(file, false) : check::report_text(file, false);
   hand_in.report.problems.clear();
@@ -470,6 +477,9 @@ std::string Marking::detail(size_t s, bool with_file) const {
   }
   if (!best->zero_because.empty()) {
     out += wrapped("  ", "scores 0: " + best->zero_because);
+  }
+  for (const std::string& file : worked_elsewhere_[*assigned_[s]]) {
+    out += wrapped("  ", "their problems are worked in " + file + " too");
   }
   for (const std::string& other : also_[s]) {
     out += wrapped("  ", "also handed in, not marked: " + other);

@@ -115,8 +115,10 @@ class Marking {
   ProblemIndex index_;
   std::vector<std::unique_ptr<MarkedHandIn>> best_;  // by roster index
   std::vector<std::vector<std::string>> also_;       // the others, each a line
-  std::vector<MarkedHandIn> no_student_;             // matched to none or two
-  std::map<size_t, Changed> changed_;                // by row
+  // By the assignment's student: the other files that work their problems.
+  std::vector<std::vector<std::string>> worked_elsewhere_;
+  std::vector<MarkedHandIn> no_student_;  // matched to none or two
+  std::map<size_t, Changed> changed_;     // by row
   bool html_ = false;
   bool all_genuine_ = true;
 };

@@ -285,6 +285,14 @@ TEST(MarkingProgram, AClassIsMarkedEachStudentOnTheirOwnProblems) {
                     "  matched: its line \"Name: Wei Chen\" is "
                     "theirs\n"));
   EXPECT_TRUE(holds(marked.out, "Zoë Ñúñez (s05): no hand-in\n"));
+  // Whose problems another hand-in works is said at theirs too.
+  EXPECT_TRUE(holds(marked.out,
+                    "  their problems are worked in hand-ins/"
+                    "Jonas\n    Müller_12_assignsubmission_file_"
+                    "a.txt too\n"));
+  EXPECT_TRUE(holds(marked.out,
+                    "  their problems are worked in hand-ins/s01 "
+                    "and s02.txt too\n"));
   // The files that are no one student's, each with why.
   EXPECT_TRUE(holds(marked.out,
                     "Files matched to no one student:\n"
