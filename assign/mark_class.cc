@@ -213,7 +213,8 @@ int mark_class(const MarkOptions& options) {
       failed_write = !written(part) || failed_write;
     };
     if (options.grades) {
-      out(grades_csv(roster, options.title.empty() ? "Tutors" : options.title,
+      out(grades_csv(roster,
+                     options.title.empty() ? "Assignment" : options.title,
                      marking.grades(), marking.points_possible()));
     } else {
       marking.report(out);

@@ -353,7 +353,7 @@ TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
   EXPECT_EQ(moodle.status, 0) << moodle.err;
   EXPECT_EQ(moodle.out,
             "\xEF\xBB\xBF"
-            "First name,Last name,ID number,Email address,Tutors\r\n"
+            "First name,Last name,ID number,Email address,Assignment\r\n"
             "Amara,Okafor,20260101,a.okafor@school.example,2\r\n"
             "Jonas,Müller,20260102,j.mueller@school.example,0\r\n"
             "Lucía,Fernández Ruiz,20260103,l.fernandez@school.example,1\r\n"
@@ -366,7 +366,7 @@ TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out,
             "\xEF\xBB\xBF"
-            "id,name,email,Tutors,status\r\n"
+            "id,name,email,Assignment,status\r\n"
             "20260101,Amara Okafor,a.okafor@school.example,2,genuine\r\n"
             "20260102,Jonas Müller,j.mueller@school.example,0,genuine\r\n"
             "20260103,Lucía Fernández Ruiz,l.fernandez@school.example,1,"
