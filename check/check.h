@@ -1,8 +1,10 @@
-// The teacher's check: each hand-in's answers are recovered from its
-// screens and run again through the suite's own dialogues, in process (the
-// jobs, jobs.cc, on the replay platform, system_replay.cc), and every
-// screen is compared with the file (matching.h). The reports are made by
-// report_text.h, csv.h and html.h.
+// The teacher's check as its users see it: each hand-in's answers are
+// recovered from its screens and run again through the suite's own
+// dialogues, in process (the jobs, jobs.cc, on the replay platform,
+// system_replay.cc), and every screen is compared with the file
+// (matching.h). What it finds (report.h) is reported as text
+// (report_text.h), as CSV (csv.h) or as HTML (html.h); text.h makes a
+// file's text safe for a terminal.
 #ifndef CHECK_CHECK_H_
 #define CHECK_CHECK_H_
 
@@ -10,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "check/csv.h"
 #include "check/report.h"
+#include "check/report_text.h"
+#include "check/text.h"
 
 namespace check {
 

@@ -1,9 +1,12 @@
 // tutors-check: checks hand-ins of the operations tutors (check.h).
 //
 //   tutors-check [--key ANSWERS] [--csv | --html] FILE...
+//   tutors-check --assignment ASSIGNMENT [--roster ROSTER]
+//                [--html | --grades [--title TITLE]] FILE_OR_FOLDER...
 //
 // Exit status 0 when every file is genuine, 1 when any is not or cannot be
-// read, 2 for a usage error.
+// read, 2 for a usage error or a key, assignment or roster that cannot be
+// used.
 
 #include <cstdio>
 #include <optional>
@@ -11,17 +14,18 @@
 #include <string_view>
 #include <vector>
 
+#include "assign/csv.h"
+#include "assign/mark_class.h"
 #include "check/check.h"
-#include "check/csv.h"
 #include "check/html.h"
 #include "check/platform.h"
-#include "check/report_text.h"
-#include "check/text.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "Usage: tutors-check [--key ANSWERS] [--csv | --html] FILE...\n"
+    "       tutors-check --assignment ASSIGNMENT [--roster ROSTER] [--html |\n"
+    "                    --grades [--title TITLE]] FILE_OR_FOLDER...\n"
     "Checks hand-ins of the operations tutors: each FILE (a saved session "
     "from\n"
     "the page, a script(1) recording, what 'tutors < answers.txt' wrote, or "
@@ -39,6 +43,26 @@ constexpr const char* kHelp =
     "  --csv          the report as CSV, one row per problem worked\n"
     "  --html         the report as one HTML page, each problem with its\n"
     "                 picture\n"
+    "  --assignment ASSIGNMENT\n"
+    "                 mark each student against their own problems, as\n"
+    "                 tutors-assign wrote them in assignment.csv: each file "
+    "is\n"
+    "                 matched to a student by its name or its Name: line, "
+    "and\n"
+    "                 a folder stands for every file in it; the report opens\n"
+    "                 with one line per student\n"
+    "  --roster ROSTER\n"
+    "                 the class list the assignment was made from (Moodle's "
+    "or\n"
+    "                 Canvas's export, or id,name,email): its logins and\n"
+    "                 Canvas's numbers match files too, and --grades takes "
+    "its\n"
+    "                 form\n"
+    "  --grades       in place of the report, the marks as a CSV that the\n"
+    "                 roster's gradebook imports (without --roster:\n"
+    "                 id,name,email,TITLE,status)\n"
+    "  --title TITLE  the grades' column (default: Assignment, as\n"
+    "                 tutors-assign's)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -49,6 +73,71 @@ int usage(const std::string& what) {
   std::fprintf(stderr, "tutors-check: %s\n", what.c_str());
   std::fputs("Try 'tutors-check --help' for more information.\n", stderr);
   return 2;
+}
+
+// The options that take a value, as "--key VALUE" or "--key=VALUE".
+bool valued(std::string_view arg) {
+  for (const std::string_view name :
+       {"--key", "--assignment", "--roster", "--title"}) {
+    if (arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
+                        arg[name.size()] == '=')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view what_it_needs(std::string_view option) {
+  return option == "--key"          ? "an answers file"
+         : option == "--assignment" ? "the assignment's CSV file"
+         : option == "--roster"     ? "a class list"
+                                    : "a title";
+}
+
+// Takes the value of the option at args[i] (its next argument, or after
+// its '='), moving i past it; returns what is wrong, or nothing.
+std::string take_value(const std::vector<std::string>& args, size_t& i,
+                       std::string& key, assign::MarkOptions& marking) {
+  const std::string_view arg = args[i];
+  const std::string_view name = arg.substr(0, arg.find('='));
+  std::string value;
+  if (arg == name) {
+    if (i + 1 < args.size()) value = args[++i];
+  } else {
+    value = std::string(arg.substr(name.size() + 1));
+  }
+  if (value.empty()) {
+    return "option '" + std::string(name) + "' needs " +
+           std::string(what_it_needs(name));
+  }
+  (name == "--key"          ? key
+   : name == "--assignment" ? marking.assignment
+   : name == "--roster"     ? marking.roster
+                            : marking.title) = value;
+  return {};
+}
+
+// What is wrong with the options marking takes, as given; or nothing.
+std::string misused(const std::string& key, bool csv, bool html,
+                    const assign::MarkOptions& marking) {
+  if (marking.assignment.empty()) {
+    if (!marking.grades && marking.roster.empty() && marking.title.empty()) {
+      return {};
+    }
+    return std::string("option '") +
+           (marking.grades           ? "--grades"
+            : marking.roster.empty() ? "--title"
+                                     : "--roster") +
+           "' needs '--assignment'";
+  }
+  if (!key.empty() || csv) {
+    return std::string("option '") + (csv ? "--csv" : "--key") +
+           "' goes not with '--assignment'";
+  }
+  if (marking.grades && html) {
+    return "options '--grades' and '--html' go not together";
+  }
+  return {};
 }
 
 bool all_genuine = true;
@@ -71,13 +160,15 @@ int end_status() {
 // What the command line asks for.
 struct Options {
   std::string key;
+  assign::MarkOptions marking;
   bool csv = false;
   bool html = false;
   std::vector<std::string> files;
 };
 
-// Takes the option `arg` (the one at `i`, which --key's file may move on
-// past); a status to exit with where the program ends here.
+// Takes the option args[i] (moving i past its value, where it takes one);
+// a status to exit with where the program ends here (help, version, a
+// usage error).
 std::optional<int> take_option(const std::vector<std::string>& args, size_t& i,
                                Options& options) {
   const std::string_view arg = args[i];
@@ -93,18 +184,11 @@ std::optional<int> take_option(const std::vector<std::string>& args, size_t& i,
     options.csv = true;
   } else if (arg == "--html") {
     options.html = true;
-  } else if (arg == "--key" || arg.starts_with("--key=")) {
-    if (arg == "--key") {
-      if (i + 1 == args.size()) {
-        return usage("option '--key' needs an answers file");
-      }
-      options.key = args[++i];
-    } else {
-      options.key = std::string(arg.substr(6));
-    }
-    if (options.key.empty()) {
-      return usage("option '--key' needs an answers file");
-    }
+  } else if (arg == "--grades") {
+    options.marking.grades = true;
+  } else if (valued(arg)) {
+    const std::string wrong = take_value(args, i, options.key, options.marking);
+    if (!wrong.empty()) return usage(wrong);
   } else {
     return usage("unrecognized option '" + check::caret_form(arg) + "'");
   }
@@ -112,7 +196,7 @@ std::optional<int> take_option(const std::vector<std::string>& args, size_t& i,
 }
 
 // The command line read into `options`; a status to exit with where the
-// program ends here (help, version, a usage error).
+// program ends here.
 std::optional<int> parse(const std::vector<std::string>& args,
                          Options& options) {
   bool more_options = true;
@@ -132,22 +216,20 @@ std::optional<int> parse(const std::vector<std::string>& args,
   if (options.csv && options.html) {
     return usage("options '--csv' and '--html' go not together");
   }
+  if (const std::string wrong =
+          misused(options.key, options.csv, options.html, options.marking);
+      !wrong.empty()) {
+    return usage(wrong);
+  }
   return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  check::prepare_output();
-  Options options;
-  if (const std::optional<int> status =
-          parse(check::command_line(argc, argv), options)) {
-    return *status;
-  }
+// Checks the files and prints their report; the exit status.
+int check_and_report(const Options& options) {
   const std::string& key = options.key;
   const bool csv = options.csv;
   const bool html = options.html;
-  if (csv) print(check::csv_header());
+  if (csv) print(std::string(assign::kByteOrderMark) + check::csv_header());
   if (html) {
     check::keep_pictures(true);
     print(check::html_start());
@@ -174,4 +256,21 @@ int main(int argc, char** argv) {
   if (key_failed) return 2;
   if (html) print(check::html_end());
   return end_status();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  check::prepare_output();
+  Options options;
+  if (const std::optional<int> status =
+          parse(check::command_line(argc, argv), options)) {
+    return *status;
+  }
+  if (!options.marking.assignment.empty()) {
+    options.marking.html = options.html;
+    options.marking.paths = options.files;
+    return assign::mark_class(options.marking);
+  }
+  return check_and_report(options);
 }

@@ -1,11 +1,9 @@
 #include "check/problems.h"
 
-#include <cctype>
 #include <string>
 
 #include "check/text.h"
 #include "console/visible.h"
-#include "numbers/number.h"
 
 namespace check {
 namespace {
@@ -59,22 +57,6 @@ void datum(Replay& r, Problem& problem, const Entry& entry,
   std::erase_if(problem.answer_lines,
                 [&](const auto& read) { return read.first == &entry; });
   problem.answer_lines.emplace_back(&entry, r.answer_lines);
-}
-
-// Whether `a` and `b` are the same datum: as numbers where both are, else
-// as text in any case.
-bool same_datum(const std::string& a, const std::string& b) {
-  const auto x = numbers::parse_number(a);
-  const auto y = numbers::parse_number(b);
-  if (x && y) return *x == *y;
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 }  // namespace
@@ -137,18 +119,6 @@ void give_up_problem(Replay& r) {
                                                     : r.source.last_line());
   }
   r.open_problem = false;
-}
-
-bool matches(const Problem& key, const Problem& problem) {
-  if (key.tutor != problem.tutor) return false;
-  for (const auto& [value, text] : key.data) {
-    bool found = false;
-    for (const auto& [other, other_text] : problem.data) {
-      if (other->name == value->name) found = same_datum(text, other_text);
-    }
-    if (!found) return false;
-  }
-  return true;
 }
 
 }  // namespace check

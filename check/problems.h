@@ -36,11 +36,6 @@ void take_back(Replay& replay, const Observed& then);
 // (replay.given_up).
 void give_up_problem(Replay& replay);
 
-// Whether the key problem `key` is `problem`: the same tutor, and each of
-// the key's data the same, as numbers where both are numbers, else as
-// text in any case.
-bool matches(const Problem& key, const Problem& problem);
-
 }  // namespace check
 
 #endif  // CHECK_PROBLEMS_H_

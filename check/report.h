@@ -55,6 +55,11 @@ struct FileReport {
 // "genuine", "differs at line N", "incomplete" or "unreadable: REASON".
 std::string status_words(const FileReport& report);
 
+// Whether the key problem `key` is `problem`: the same tutor, and each of
+// the key's data the same, as numbers where both are numbers, else as text
+// with case ignored.
+bool matches(const Problem& key, const Problem& problem);
+
 // The key problems' numbers as the report lists them: "1, 2", or "none".
 std::string numbers_of(const std::vector<size_t>& list);
 

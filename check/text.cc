@@ -72,6 +72,7 @@ size_t character_columns(char32_t code) {
       {0x1f680, 0x1f6ff}, {0x1f7e0, 0x1f7eb}, {0x1f900, 0x1f9ff},
       {0x1fa70, 0x1faff}, {0x20000, 0x2fffd}, {0x30000, 0x3fffd},
   };
+  if (code < 0x300) return 1;  // (Latin, most of any report, at once)
   const auto in = [code](const auto& ranges) {
     for (const Range& range : ranges) {
       if (code >= range.first && code <= range.last) return true;

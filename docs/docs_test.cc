@@ -349,7 +349,12 @@ TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
     std::string shown = read_file(scratch.path() + "/out.txt");
-    if (csv) shown = replaced(shown, "\r\n", "\n");
+    if (csv) {
+      // The file's byte order mark, which the guide's text leaves out.
+      EXPECT_EQ(shown.substr(0, 3), "\xEF\xBB\xBF");
+      shown = replaced(shown.substr(shown.starts_with("\xEF\xBB\xBF") ? 3 : 0),
+                       "\r\n", "\n");
+    }
     EXPECT_EQ(block(region(guide, example), csv ? "csv" : "text"), shown);
     if (csv) expect_table_of_csv(region(guide, example), shown);
   }
@@ -467,9 +472,11 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
         EXPECT_TRUE(read_file(bin + "/" + name) == read_file(entry.path()))
             << name << " is not the one of " << release;
       }
-      // The suite's programs, and the teacher's checker beside them.
-      EXPECT_EQ(programs, testing_support::programs().size() + 1);
+      // The suite's programs, and the teacher's checker and assigner
+      // beside them.
+      EXPECT_EQ(programs, testing_support::programs().size() + 2);
       EXPECT_TRUE(std::filesystem::exists(bin + "/tutors-check"));
+      EXPECT_TRUE(std::filesystem::exists(bin + "/tutors-assign"));
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin),
                               std::filesystem::directory_iterator()),
                 static_cast<std::ptrdiff_t>(programs))
