@@ -30,7 +30,8 @@ void keep_pictures(bool keep);
 // holds no problem, goes to `key_failed` with the reason instead, and
 // nothing is checked. Returns when all are done; built without
 // exceptions, the replay runs on the stack instead, and the process ends
-// with `finish()`'s status in place of returning. One run at a time.
+// with `finish()`'s status in place of returning; `finish()` may start the
+// next run, the last being over then.
 void check_files(const std::vector<std::string>& paths,
                  const std::string& key_path,
                  const std::function<void(FileReport&&)>& done,

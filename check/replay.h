@@ -127,13 +127,19 @@ struct Replay {
 // set (by a ReplayScope).
 Replay& current_replay();
 
-// Makes `replay` the current one while it lives; one at a time.
+// Makes `replay` the current one while it lives, and the one before it
+// current again after. Built without exceptions, a run's `finish` (called
+// on the stack of its last program, the run over) may start the next run:
+// that one is current until it ends the process or returns.
 class ReplayScope {
  public:
   explicit ReplayScope(Replay& replay);
   ~ReplayScope();
   ReplayScope(const ReplayScope&) = delete;
   ReplayScope& operator=(const ReplayScope&) = delete;
+
+ private:
+  Replay* previous_;
 };
 
 // The menu: the first of the programs.

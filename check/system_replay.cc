@@ -32,12 +32,11 @@ Replay& current_replay() {
   return *current;
 }
 
-ReplayScope::ReplayScope(Replay& replay) {
-  assert(current == nullptr);
+ReplayScope::ReplayScope(Replay& replay) : previous_(current) {
   current = &replay;
 }
 
-ReplayScope::~ReplayScope() { current = nullptr; }
+ReplayScope::~ReplayScope() { current = previous_; }
 
 }  // namespace check
 
