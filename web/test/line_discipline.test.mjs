@@ -162,9 +162,27 @@ test("line mode: the line so far, for the page's input element, and the line as 
   assert.equal(result.discipline.text, "");
 });
 
-test("the echo's widths are xterm.js's own, and the fallback agrees on common characters", () => {
-  const { width } = headlessTerminal();
+// The one private reach into xterm.js: its Unicode service's wcwidth
+// (terminal._core.unicodeService), which its public API does not tell. An
+// upgrade that moves it fails here, and so does one whose widths are not
+// what its terminal draws (the cursor's moves, through the public API).
+test("the echo's widths are xterm.js's own, from terminal._core.unicodeService.wcwidth, as its screen takes them", async () => {
+  const { terminal, width, write } = headlessTerminal();
+  assert.equal(typeof terminal._core?.unicodeService?.wcwidth, "function",
+               "xterm.js has no _core.unicodeService.wcwidth: line_discipline.js's terminalWidth needs another way");
   assert.notEqual(width, fallbackWidth, "the pinned xterm.js gives no widths of its own");
+  const codes = ["a", "é", "\u0301", "\u200b", "漢", "가", "Ａ", "𝟒", "\u{20000}", "\u05d0", "\u{1f600}", "\u0e31"]
+    .map((c) => c.codePointAt(0));
+  for (let code = 0xa0; code < 0x30000; code += 331) if (code < 0xd800 || code >= 0xe000) codes.push(code);
+  for (const code of codes) {
+    // After an "a": a mark joins it, others move the cursor by their cells.
+    await write(`\x1b[H\x1b[2Ja${String.fromCodePoint(code)}`);
+    assert.equal(terminal.buffer.active.cursorX - 1, width(code), `U+${code.toString(16)}`);
+  }
+});
+
+test("the fallback widths agree with xterm.js's on common characters", () => {
+  const { width } = headlessTerminal();
   for (const c of ["a", "é", "\u0301", "\u200b", "漢", "가", "Ａ", "𝟒", "\u{20000}", "\u05d0"]) {
     const code = c.codePointAt(0);
     assert.equal(fallbackWidth(code), width(code), `U+${code.toString(16)}`);

@@ -268,7 +268,7 @@ function module({ types = [[[], []]], imports = [], type = 0, code }) {
 }
 // The page with `bytes` as qstar's module, its file and its script.
 async function inPlaceOfQstar(bytes) {
-  const script = `(globalThis.tutorsModules = globalThis.tutorsModules || {}).qstar = "${bytes.toString("base64")}";`;
+  const script = `((globalThis.Tutors ||= {}).modules ||= {}).qstar = "${bytes.toString("base64")}";`;
   const standIn = await serve(pageFolder, { overrides: { "qstar.wasm": bytes, "qstar.wasm.js": script } });
   const page = await open(shared.browser, `${standIn.url}?run=qstar`);
   page.on("close", () => standIn.close());
