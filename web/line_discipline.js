@@ -433,10 +433,13 @@
     }
   }
 
-  // The line that stands for a cleared screen in a saved session: 80
-  // hyphens, a terminal's width, so that a printout runs the screens on
-  // one after another rather than a page each.
-  const kScreenRule = "-".repeat(kColumns);
+  // The line that stands for a cleared screen in a saved session: a form
+  // feed, which is what the programs write for a clear where their output
+  // is a file, then 80 hyphens, a terminal's width, so that the file reads
+  // as screens one after another (and a printout, which drops the form
+  // feed, runs them on rather than a page each). A line of hyphens alone
+  // is a tutor's own text, never a clear.
+  const kScreenRule = "\f" + "-".repeat(kColumns);
 
   // Format controls (bidirectional embeddings, overrides and isolates,
   // zero-width characters, the soft hyphen, the byte order mark) and the
@@ -491,7 +494,7 @@
 
     // The session as "Save session" saves it, to print and to hand in: as
     // `text`, but with the first screen at the very start, and each later
-    // cleared screen after a line of 80 hyphens of its own (a line end
+    // cleared screen after a line of its own, kScreenRule (a line end
     // first where the screen before did not end its line).
     get saved() {
       let saved = "";

@@ -747,16 +747,18 @@
 
   // ---- Print ----------------------------------------------------------------
   // The page prints the whole session, not the one screen in view: the
-  // saved form (index.html's print style shows it alone), with each run of
-  // blank lines made one and none before a screen's rule, so that a short
-  // problem of each tutor takes two sheets.
+  // saved form (index.html's print style shows it alone), each cleared
+  // screen's line without its form feed (which a printer would take for a
+  // new sheet, or show as a glyph), each run of blank lines made one and
+  // none before a screen's rule, so that a short problem of each tutor
+  // takes two sheets.
   const printPart = (session) => {
     const printout = document.createElement("pre");
     printout.id = "printout";
     printout.hidden = true;
     body.append(printout);
     const compact = (text) =>
-      text.replace(/\n{3,}/g, "\n\n").replace(/\n\n+(-{80}\n)/g, "\n$1").replace(/^\n+/, "");
+      text.replaceAll("\f", "").replace(/\n{3,}/g, "\n\n").replace(/\n\n+(-{80}\n)/g, "\n$1").replace(/^\n+/, "");
     const fillPrintout = () => {
       printout.textContent = compact(session.saved() || document.getElementById("first").textContent);
     };

@@ -200,8 +200,8 @@ test("transcript: a cleared screen starts with a form feed, escapes go, answers 
   assert.equal(transcript.text, "\f   Menu\n\nChoose: 1\n\fPage\n\nThe menu has ended.\na\tb^H\n");
 });
 
-test("transcript saved: the first screen at the start, each later one after a rule of 80 hyphens", () => {
-  const rule = "-".repeat(80);
+test("transcript saved: the first screen at the start, each later one after a line of a form feed and 80 hyphens", () => {
+  const rule = `\f${"-".repeat(80)}`;
   for (const [what, writes, saved] of [
     ["a clear first", ["\x1b[H\x1b[2JMenu\nChoose: ", "1\n", "\x1b[H\x1b[2JPage\n"],
       `Menu\nChoose: 1\n${rule}\nPage\n`],
@@ -210,12 +210,15 @@ test("transcript saved: the first screen at the start, each later one after a ru
     ["a line not ended at a clear", ["Choose: \x1b[2JPage"], `Choose: \n${rule}\nPage`],
     ["two clears in a row", ["\x1b[2JA\n\x1b[2J\x1b[2JB\n"], `A\n${rule}\n${rule}\nB\n`],
     ["no clear at all", ["plain\n"], "plain\n"],
+    // A tutor's own rule of 80 hyphens is its text, not a clear.
+    ["a rule drawn", [`Table\n${"-".repeat(80)}\nrow\n\x1b[2JNext\n`], `Table\n${"-".repeat(80)}\nrow\n${rule}\nNext\n`],
   ]) {
     const transcript = new Transcript();
     // Odd entries are answers, as the page gives them.
     writes.forEach((text, i) => (i % 2 === 0 ? transcript.output(text) : transcript.answer(text)));
     assert.equal(transcript.saved, saved, what);
-    assert.ok(!transcript.saved.includes("\f"), what);
+    // A form feed is only ever the first character of a clear's own line.
+    assert.ok(transcript.saved.split("\n").every((line) => !line.includes("\f") || line === rule), what);
   }
 });
 
