@@ -4,7 +4,7 @@
 // ("."), read-only, each file at its own name. Nothing is read from or
 // written to anywhere else; standard input is empty.
 //
-// tutorsWasiFiles(files) gives, for program.js's runProgram (its host's
+// Tutors.wasiFiles(files) gives, for program.js's runProgram (its host's
 // `system`), a function of the module's memory that returns the WASI calls
 // it adds to the shim's own (which it falls back on for the standard
 // descriptors). `files` maps each name to its bytes (a Uint8Array), to
@@ -13,7 +13,7 @@
 // could not read).
 "use strict";
 
-globalThis.tutorsWasiFiles = function tutorsWasiFiles(files) {
+(globalThis.Tutors ||= {}).wasiFiles = function wasiFiles(files) {
   // WASI's numbers (wasi/api.h).
   const kAccess = 2;
   const kBadf = 8;
@@ -187,29 +187,32 @@ globalThis.tutorsWasiFiles = function tutorsWasiFiles(files) {
   };
 };
 
+// The byte arrays `parts` as one, in order.
+(globalThis.Tutors ||= {}).joined = function joined(parts) {
+  const all = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    all.set(part, at);
+    at += part.length;
+  }
+  return all;
+};
+
 // Runs the command whose exports `instantiate(imports)` gives (a promise,
 // or the exports themselves) once, by program.js's runProgram: `program`
 // its name, `args` its arguments after it, `files` its folder as above. Resolves to its exit status and what
 // it wrote, { status, output, errors } (standard output and error, bytes);
 // rejects where it could not be made or stopped on an error.
-globalThis.tutorsRunCommand = function tutorsRunCommand(instantiate, { program, args, files }) {
+(globalThis.Tutors ||= {}).runCommand = function runCommand(instantiate, { program, args, files }) {
   const written = { 1: [], 2: [] };
-  const joined = (parts) => {
-    const all = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-    let at = 0;
-    for (const part of parts) {
-      all.set(part, at);
-      at += part.length;
-    }
-    return all;
-  };
+  const { joined } = globalThis.Tutors;
   return new Promise((resolve, reject) => {
     // (No Worker's scope: in the check's Worker, runProgram would take its
     // messages for a tutor's.)
-    globalThis.tutorsProgram({})(instantiate, [], {
+    globalThis.Tutors.program({})(instantiate, [], {
       name: program,
       args,
-      system: globalThis.tutorsWasiFiles(files),
+      system: globalThis.Tutors.wasiFiles(files),
       write: (fd, bytes) => written[fd].push(bytes),
       read: () => reject(new Error(`${program} asked for a line`)),
       exit: (status) => resolve({ status, output: joined(written[1]), errors: joined(written[2]) }),

@@ -482,7 +482,8 @@ test("the page loads its own files alone, and sends nothing when it checks", asy
     await result(page);
     const loaded = [...site.requested];
     assert.deepEqual([...new Set(loaded)].sort(),
-                     ["check.html", "check.js", "check_worker.js", "program.js", "tutors-check.wasm.js", "wasi_files.js"]);
+                     ["check.html", "check.js", "check_worker.js", "common.js", "program.js", "tutors-check.wasm.js",
+                      "wasi_files.js"]);
     await pick(page, genuineNames);
     await result(page);
     assert.deepEqual(site.requested, loaded);
