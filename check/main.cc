@@ -132,10 +132,10 @@ std::string misused(const std::string& key, bool csv, bool html,
   }
   if (!key.empty() || csv) {
     return std::string("option '") + (csv ? "--csv" : "--key") +
-           "' goes not with '--assignment'";
+           "' cannot be used with '--assignment'";
   }
   if (marking.grades && html) {
-    return "options '--grades' and '--html' go not together";
+    return "options '--grades' and '--html' cannot be used together";
   }
   return {};
 }
@@ -214,7 +214,7 @@ std::optional<int> parse(const std::vector<std::string>& args,
   }
   if (options.files.empty()) return usage("no FILE to check");
   if (options.csv && options.html) {
-    return usage("options '--csv' and '--html' go not together");
+    return usage("options '--csv' and '--html' cannot be used together");
   }
   if (const std::string wrong =
           misused(options.key, options.csv, options.html, options.marking);
