@@ -467,9 +467,11 @@ TEST(Readme, TarballStepsInstallInAnyPrefixAndTheMenuComesBack) {
         EXPECT_TRUE(read_file(bin + "/" + name) == read_file(entry.path()))
             << name << " is not the one of " << release;
       }
-      // The suite's programs, and the teacher's checker beside them.
-      EXPECT_EQ(programs, testing_support::programs().size() + 1);
+      // The suite's programs, and the teacher's checker and assigner
+      // beside them.
+      EXPECT_EQ(programs, testing_support::programs().size() + 2);
       EXPECT_TRUE(std::filesystem::exists(bin + "/tutors-check"));
+      EXPECT_TRUE(std::filesystem::exists(bin + "/tutors-assign"));
       EXPECT_EQ(std::distance(std::filesystem::directory_iterator(bin),
                               std::filesystem::directory_iterator()),
                 static_cast<std::ptrdiff_t>(programs))

@@ -1,0 +1,1 @@
+#include "assign/file_name.h"
