@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "assign/csv.h"
 #include "check/programs.h"
-#include "numbers/number.h"
 
 namespace check {
 namespace {
@@ -93,6 +93,7 @@ size_t character_columns(char32_t code) {
       {0x1f680, 0x1f6ff}, {0x1f7e0, 0x1f7eb}, {0x1f900, 0x1f9ff},
       {0x1fa70, 0x1faff}, {0x20000, 0x2fffd}, {0x30000, 0x3fffd},
   };
+  if (code < 0x300) return 1;  // (Latin, most of any report, at once)
   const auto in = [code](const auto& ranges) {
     for (const Range& range : ranges) {
       if (code >= range.first && code <= range.last) return true;
@@ -158,26 +159,9 @@ void wrap(std::string& out, const std::string& first, const std::string& indent,
   out += line + "\n";
 }
 
-// A CSV field: quoted where it holds a comma, a quote or a line end. A
-// spreadsheet takes a cell that starts with = + - @ (or a tab or CR) as a
-// formula, which a file name or an answer could make run; such a text,
-// unless it is a number, starts with ' there, which the spreadsheet shows
-// as text and hides.
-std::string field(std::string_view text) {
-  std::string value(text);
-  if (!value.empty() &&
-      std::string_view("=+-@\t\r").find(value[0]) != std::string_view::npos &&
-      !numbers::parse_number(value)) {
-    value.insert(0, 1, '\'');
-  }
-  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
-  std::string quoted = "\"";
-  for (const char c : value) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
+// A CSV field, through the suite's one writer of cells: quoted where it
+// needs to be, and never taken by a spreadsheet as a formula.
+std::string field(std::string_view text) { return assign::csv_cell(text); }
 
 // Every tutor's columns, in the list's order: its data, then its results,
 // each name once.

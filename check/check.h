@@ -78,6 +78,11 @@ void check_files(const std::vector<std::string>& paths,
                  const std::function<void(const std::string&)>& key_failed,
                  const std::function<int()>& finish);
 
+// Whether the key problem `key` is `problem`: the same tutor, and each of
+// the key's data the same, as numbers where both are numbers, else as text
+// with case ignored.
+bool matches(const Problem& key, const Problem& problem);
+
 // The report of one file as the program prints it: lines of at most 80
 // columns, each ended by a line end.
 std::string report_text(const FileReport& report, bool with_key);

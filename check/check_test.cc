@@ -722,6 +722,8 @@ TEST(CheckProgram, CsvOfTheKeysProblems) {
         "buildbuy.verdict"}) {
     header += std::string(",") + column;
   }
+  // The file opens with UTF-8's byte order mark, for the spreadsheets.
+  header = "\xEF\xBB\xBF" + header;
   const std::string shown_header = run.out.substr(0, run.out.find("\r\n"));
   ASSERT_EQ(shown_header.substr(0, header.size()), header);
   const std::string more = shown_header.substr(header.size());

@@ -1,15 +1,20 @@
 // tutors-check: checks hand-ins of the operations tutors (check.h).
 //
 //   tutors-check [--key ANSWERS] [--csv | --html] FILE...
+//   tutors-check --assignment ASSIGNMENT [--roster ROSTER]
+//                [--html | --grades [--title TITLE]] FILE_OR_FOLDER...
 //
 // Exit status 0 when every file is genuine, 1 when any is not or cannot be
-// read, 2 for a usage error.
+// read, 2 for a usage error or a key, assignment or roster that cannot be
+// used.
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "assign/csv.h"
+#include "assign/mark_class.h"
 #include "check/check.h"
 #include "check/html.h"
 #include "check/platform.h"
@@ -18,6 +23,8 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: tutors-check [--key ANSWERS] [--csv | --html] FILE...\n"
+    "       tutors-check --assignment ASSIGNMENT [--roster ROSTER] [--html |\n"
+    "                    --grades [--title TITLE]] FILE_OR_FOLDER...\n"
     "Checks hand-ins of the operations tutors: each FILE (a saved session "
     "from\n"
     "the page, a script(1) recording, what 'tutors < answers.txt' wrote, or "
@@ -35,6 +42,22 @@ constexpr const char* kHelp =
     "  --csv          the report as CSV, one row per problem worked\n"
     "  --html         the report as one HTML page, each problem with its\n"
     "                 picture\n"
+    "  --assignment ASSIGNMENT\n"
+    "                 mark each student against their own problems, as\n"
+    "                 tutors-assign wrote them in assignment.csv: each file "
+    "is\n"
+    "                 matched to a student by its name or its Name: line, "
+    "and\n"
+    "                 a folder stands for every file in it; the report opens\n"
+    "                 with one line per student\n"
+    "  --roster ROSTER\n"
+    "                 the class list the assignment was made from (Moodle's "
+    "or\n"
+    "                 Canvas's export, or id,name,email): its logins and\n"
+    "                 Canvas's numbers match files too; needed by --grades\n"
+    "  --grades       in place of the report, the marks as a CSV that the\n"
+    "                 roster's gradebook imports\n"
+    "  --title TITLE  the grades' column (default: Tutors)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -45,6 +68,25 @@ int usage(const std::string& what) {
   std::fprintf(stderr, "tutors-check: %s\n", what.c_str());
   std::fputs("Try 'tutors-check --help' for more information.\n", stderr);
   return 2;
+}
+
+// The options that take a value, as "--key VALUE" or "--key=VALUE".
+bool valued(std::string_view arg) {
+  for (const std::string_view name :
+       {"--key", "--assignment", "--roster", "--title"}) {
+    if (arg == name || (arg.starts_with(name) && arg.size() > name.size() &&
+                        arg[name.size()] == '=')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view what_it_needs(std::string_view option) {
+  return option == "--key"          ? "an answers file"
+         : option == "--assignment" ? "the assignment's CSV file"
+         : option == "--roster"     ? "a class list"
+                                    : "a title";
 }
 
 bool all_genuine = true;
@@ -70,6 +112,7 @@ int main(int argc, char** argv) {
   check::prepare_output();
   const std::vector<std::string> args = check::command_line(argc, argv);
   std::string key;
+  assign::MarkOptions marking;
   bool csv = false;
   bool html = false;
   std::vector<std::string> files;
@@ -88,16 +131,24 @@ int main(int argc, char** argv) {
       csv = true;
     } else if (options && arg == "--html") {
       html = true;
-    } else if (options && (arg == "--key" || arg.starts_with("--key="))) {
-      if (arg == "--key") {
-        if (i + 1 == args.size()) {
-          return usage("option '--key' needs an answers file");
-        }
-        key = args[++i];
+    } else if (options && arg == "--grades") {
+      marking.grades = true;
+    } else if (options && valued(arg)) {
+      const std::string_view name = arg.substr(0, arg.find('='));
+      std::string value;
+      if (arg == name) {
+        if (i + 1 < args.size()) value = args[++i];
       } else {
-        key = std::string(arg.substr(6));
+        value = std::string(arg.substr(name.size() + 1));
       }
-      if (key.empty()) return usage("option '--key' needs an answers file");
+      if (value.empty()) {
+        return usage("option '" + std::string(name) + "' needs " +
+                     std::string(what_it_needs(name)));
+      }
+      (name == "--key"          ? key
+       : name == "--assignment" ? marking.assignment
+       : name == "--roster"     ? marking.roster
+                                : marking.title) = value;
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       return usage("unrecognized option '" + check::caret_form(arg) + "'");
     } else {
@@ -106,8 +157,31 @@ int main(int argc, char** argv) {
   }
   if (files.empty()) return usage("no FILE to check");
   if (csv && html) return usage("options '--csv' and '--html' go not together");
+  if (!marking.assignment.empty()) {
+    if (!key.empty() || csv) {
+      return usage(std::string("option '") + (csv ? "--csv" : "--key") +
+                   "' goes not with '--assignment'");
+    }
+    if (marking.grades && html) {
+      return usage("options '--grades' and '--html' go not together");
+    }
+    if (marking.grades && marking.roster.empty()) {
+      return usage("option '--grades' needs the class list, by '--roster'");
+    }
+    marking.html = html;
+    if (marking.title.empty()) marking.title = "Tutors";
+    marking.paths = files;
+    return assign::mark_class(marking);
+  }
+  if (marking.grades || !marking.roster.empty() || !marking.title.empty()) {
+    return usage(std::string("option '") +
+                 (marking.grades            ? "--grades"
+                  : marking.roster.empty() ? "--title"
+                                            : "--roster") +
+                 "' needs '--assignment'");
+  }
 
-  if (csv) print(check::csv_header());
+  if (csv) print(std::string(assign::kByteOrderMark) + check::csv_header());
   if (html) {
     check::keep_pictures(true);
     print(check::html_start());

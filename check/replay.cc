@@ -1111,8 +1111,8 @@ bool begin_job() {
   return true;
 }
 
-// Whether the key problem `key` is `problem`: the same tutor, and each of
-// the key's data the same, as numbers where both are numbers.
+}  // namespace
+
 bool matches(const Problem& key, const Problem& problem) {
   if (key.tutor != problem.tutor) return false;
   for (const auto& [value, text] : key.data) {
@@ -1135,6 +1135,8 @@ bool matches(const Problem& key, const Problem& problem) {
   }
   return true;
 }
+
+namespace {
 
 // Where the menu has ended, the page's own line, which the file may show
 // next (blank lines before it): passed over. Returns whether the menu was

@@ -349,7 +349,12 @@ TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
     std::string shown = read_file(scratch.path() + "/out.txt");
-    if (csv) shown = replaced(shown, "\r\n", "\n");
+    if (csv) {
+      // The file's byte order mark, which the guide's text leaves out.
+      EXPECT_EQ(shown.substr(0, 3), "\xEF\xBB\xBF");
+      shown = replaced(shown.substr(shown.starts_with("\xEF\xBB\xBF") ? 3 : 0),
+                       "\r\n", "\n");
+    }
     EXPECT_EQ(block(region(guide, example), csv ? "csv" : "text"), shown);
     if (csv) expect_table_of_csv(region(guide, example), shown);
   }
