@@ -42,7 +42,8 @@ bool reserved(std::string_view name) {
 
 bool safe_as_it_stands(std::string_view id) {
   if (id.empty() || id.size() > kMaxName || id.front() == '.' ||
-      id.back() == '.' || reserved(id)) {
+      id.back() == '.' || id.find("..") != std::string_view::npos ||
+      reserved(id)) {
     return false;
   }
   for (const char c : id) {
@@ -55,6 +56,9 @@ std::string with_hash(std::string_view id) {
   std::string name;
   for (const char c : id) name += safe_byte(c) ? c : '_';
   if (name.size() > kMaxName) name.resize(kMaxName);
+  for (size_t i = 1; i < name.size(); ++i) {
+    if (name[i] == '.' && name[i - 1] == '.') name[i] = '_';
+  }
   if (!name.empty() && name.front() == '.') name.front() = '_';
   if (!name.empty() && name.back() == '.') name.back() = '_';
   const Sha256Digest digest = sha256(id);

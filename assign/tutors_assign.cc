@@ -96,8 +96,8 @@ std::vector<std::string> names;  // each student's file name, no extension
 
 // What this run made, removed again if it fails.
 bool made_outdir = false, made_keys = false;
-std::vector<fs::path> made_files;
-std::vector<fs::path> prefixes;  // the key's first lines, to check
+std::set<fs::path> made_files;
+std::set<fs::path> prefixes;  // the key's first lines, to check
 
 // Each student's problems: the draw and numbers of each, whether they are
 // final, and the last re-check of the student's file.
@@ -160,10 +160,8 @@ std::optional<std::string> read_file(const std::string& path,
 
 // Writes `text` to `path` whole, or returns false.
 bool write_file(const fs::path& path, std::string_view text,
-                std::vector<fs::path>& made = made_files) {
-  if (std::find(made.begin(), made.end(), path) == made.end()) {
-    made.push_back(path);
-  }
+                std::set<fs::path>& made = made_files) {
+  made.insert(path);
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   out.close();
@@ -501,7 +499,7 @@ bool write_new_secret() {
     bytes += static_cast<char>(device() & 0xff);
   }
   const fs::path path = path_of(secret_path);
-  made_files.push_back(path);
+  made_files.insert(path);
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out) return false;
