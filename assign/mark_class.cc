@@ -2,7 +2,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#if defined(__wasi__)
+// (WASI's C++ library has no std::filesystem; its C library lists folders.)
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#else
 #include <filesystem>
+#endif
 #include <functional>
 #include <system_error>
 
@@ -48,13 +57,61 @@ int failed(const std::string& what) {
   return 2;
 }
 
+#if defined(__wasi__)
+bool is_folder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The paths of the files below the folder `path`, in no order.
+bool files_below(const std::string& path, std::vector<std::string>& files,
+                 std::string& reason) {
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  bool ok = true;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string below =
+        path + (path.ends_with('/') ? "" : "/") + name;
+    if (is_folder(below)) {
+      ok = files_below(below, files, reason);
+      if (!ok) break;
+    } else {
+      files.push_back(below);
+    }
+  }
+  ::closedir(folder);
+  return ok;
+}
+#else
 std::filesystem::path path_of(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
-std::string utf8_of(const std::filesystem::path& path) {
-  const std::u8string text = path.generic_u8string();
-  return std::string(text.begin(), text.end());
+
+bool is_folder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path_of(path), error);
 }
+
+// The paths of the files below the folder `path`, in no order, as UTF-8.
+bool files_below(const std::string& path, std::vector<std::string>& files,
+                 std::string& reason) {
+  std::error_code error;
+  std::filesystem::recursive_directory_iterator at(path_of(path), error), end;
+  for (; !error && at != end; at.increment(error)) {
+    if (!at->is_directory(error)) {
+      const std::u8string text = at->path().generic_u8string();
+      files.emplace_back(text.begin(), text.end());
+    }
+  }
+  if (error) reason = error.message();
+  return !error;
+}
+#endif
 
 // The files to check: each path as it is, a folder's files in its place,
 // sorted by their paths. Returns false, with `reason`, where a folder
@@ -62,18 +119,13 @@ std::string utf8_of(const std::filesystem::path& path) {
 bool files_of(const std::vector<std::string>& paths,
               std::vector<std::string>& files, std::string& reason) {
   for (const std::string& path : paths) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(path_of(path), error)) {
+    if (!is_folder(path)) {
       files.push_back(path);
       continue;
     }
     std::vector<std::string> below;
-    std::filesystem::recursive_directory_iterator at(path_of(path), error), end;
-    for (; !error && at != end; at.increment(error)) {
-      if (!at->is_directory(error)) below.push_back(utf8_of(at->path()));
-    }
-    if (error) {
-      reason = "cannot list the folder " + path + ": " + error.message();
+    if (!files_below(path, below, reason)) {
+      reason = "cannot list the folder " + path + ": " + reason;
       return false;
     }
     std::sort(below.begin(), below.end());
