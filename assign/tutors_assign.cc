@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#if !defined(__wasi__)
 #include <filesystem>
+#endif
 #include <fstream>
 #include <map>
 #include <optional>
@@ -33,13 +35,18 @@
 #include "assign/problems.h"
 #include "assign/roster.h"
 #include "assign/variant.h"
+#include "assign/wasi_filesystem.h"
 #include "check/check.h"
 #include "check/platform.h"
 #include "numbers/number.h"
 
 namespace {
 
+#if defined(__wasi__)
+namespace fs = wasi_fs;  // (WASI's C++ library has no std::filesystem.)
+#else
 namespace fs = std::filesystem;
+#endif
 
 constexpr const char* kHelp =
     "Usage: tutors-assign --roster ROSTER --key KEY [--secret FILE]\n"
