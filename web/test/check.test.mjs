@@ -482,7 +482,8 @@ test("the page loads its own files alone, and sends nothing when it checks", asy
     await result(page);
     const loaded = [...site.requested];
     assert.deepEqual([...new Set(loaded)].sort(),
-                     ["check.html", "check.js", "check_worker.js", "program.js", "tutors-check.wasm.js", "wasi_files.js"]);
+                     ["assign_page.js", "check.html", "check.js", "check_worker.js", "program.js", "tutors-check.wasm.js",
+                      "wasi_files.js", "zip.js"]);
     await pick(page, genuineNames);
     await result(page);
     assert.deepEqual(site.requested, loaded);
@@ -543,15 +544,20 @@ for (const [what, viewport] of [
       return {
         heading: document.querySelector("h1")?.textContent,
         labels: [...document.querySelectorAll("input")].map((input) => input.labels[0]?.textContent),
-        small: [...document.querySelectorAll("button, input")]
+        // (Those shown: the cards' downloads show once they are made.)
+        small: [...document.querySelectorAll("button, input")].filter((control) => control.getClientRects().length > 0)
           .filter((control) => box(control).width < 44 || box(control).height < 44).map((control) => control.id),
         pageScrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth,
         reportFits: report.scrollWidth <= report.clientWidth,
         reportInside: box(report).right <= document.documentElement.clientWidth,
       };
     });
-    assert.equal(seen.heading, "Check the students' hand-ins");
-    assert.deepEqual(seen.labels, ["Hand-ins", "Answer key (optional)"]);
+    assert.equal(seen.heading, "Assign, mark and check the students' work");
+    assert.deepEqual(seen.labels, [
+      "Class list", "Key", "Title", "Vary each number by (%)", "Your secret (if you have one)",
+      "Assignment", "Class list (for the grades)", "Grades' column", "Hand-ins to mark", "Or their folder",
+      "Hand-ins", "Answer key (optional)",
+    ]);
     assert.deepEqual(seen.small, []);
     assert.equal(seen.pageScrolls, false, "the page scrolls sideways");
     assert.ok(seen.reportInside);
