@@ -12,41 +12,28 @@
 // next from its `finish`, and returns the exit status from there.
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#if !defined(__wasi__)
-#include <filesystem>
-#endif
-#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "assign/cards.h"
 #include "assign/csv.h"
 #include "assign/file_name.h"
+#include "assign/folder.h"
 #include "assign/in_quotes.h"
 #include "assign/problems.h"
 #include "assign/roster.h"
 #include "assign/variant.h"
-#include "assign/wasi_filesystem.h"
 #include "check/check.h"
 #include "check/platform.h"
 #include "numbers/number.h"
 
 namespace {
-
-#if defined(__wasi__)
-namespace fs = wasi_fs;  // (WASI's C++ library has no std::filesystem.)
-#else
-namespace fs = std::filesystem;
-#endif
 
 constexpr const char* kHelp =
     "Usage: tutors-assign --roster ROSTER --key KEY [--secret FILE]\n"
@@ -78,14 +65,8 @@ constexpr const char* kHelp =
 // Draws of one problem before a variant that repeats another's is taken.
 constexpr int kMaxDraws = 32;
 
-fs::path path_of(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string utf8_of(const fs::path& path) {
-  const std::u8string text = path.generic_u8string();
-  return std::string(text.begin(), text.end());
-}
+// A file of the students' keys.
+std::string in_keys(std::string_view name);
 
 // ---- What the run is given and makes ---------------------------------------
 
@@ -103,8 +84,8 @@ std::vector<std::string> names;  // each student's file name, no extension
 
 // What this run made, removed again if it fails.
 bool made_outdir = false, made_keys = false;
-std::set<fs::path> made_files;
-std::set<fs::path> prefixes;  // the key's first lines, to check
+std::set<std::string> made_files;
+std::set<std::string> prefixes;  // the key's first lines, to check
 
 // Each student's problems: the draw and numbers of each, whether they are
 // final, and the last re-check of the student's file.
@@ -122,11 +103,10 @@ std::vector<check::FileReport> reports;
 std::string check_failed;
 
 void remove_made() {
-  std::error_code ignored;
-  for (const fs::path& file : made_files) fs::remove(file, ignored);
-  for (const fs::path& file : prefixes) fs::remove(file, ignored);
-  if (made_keys) fs::remove(path_of(outdir) / "keys", ignored);
-  if (made_outdir) fs::remove(path_of(outdir), ignored);
+  for (const std::string& file : made_files) assign::folder::remove(file);
+  for (const std::string& file : prefixes) assign::folder::remove(file);
+  if (made_keys) assign::folder::remove(assign::folder::joined(outdir, "keys"));
+  if (made_outdir) assign::folder::remove(outdir);
 }
 
 int fail(int status, const std::string& what) {
@@ -143,40 +123,20 @@ int usage(const std::string& what) {
 
 std::string named(std::string_view text) { return assign::in_quotes(text); }
 
-// The whole file, or nothing with `reason` set.
-std::optional<std::string> read_file(const std::string& path,
-                                     std::string& reason) {
-  std::error_code error;
-  if (fs::is_directory(path_of(path), error)) {
-    reason = "it is a folder";
-    return std::nullopt;
-  }
-  std::ifstream in(path_of(path), std::ios::binary);
-  if (!in) {
-    reason = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text((std::istreambuf_iterator<char>(in)),
-                   std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    reason = "it cannot be read";
-    return std::nullopt;
-  }
-  return text;
+std::string in_keys(std::string_view name) {
+  return assign::folder::joined(assign::folder::joined(outdir, "keys"), name);
 }
 
-// Writes `text` to `path` whole, or returns false.
-bool write_file(const fs::path& path, std::string_view text,
-                std::set<fs::path>& made = made_files) {
+// Writes `text` to `path` whole, or returns false; `path` is removed again
+// if the run fails.
+bool write_file(const std::string& path, std::string_view text,
+                std::set<std::string>& made = made_files) {
   made.insert(path);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return !out.fail();
+  return assign::folder::write_file(path, text);
 }
 
-int cannot_write(const fs::path& path) {
-  return fail(1, "cannot write " + named(utf8_of(path)));
+int cannot_write(const std::string& path) {
+  return fail(1, "cannot write " + named(path));
 }
 
 // ---- The steps --------------------------------------------------------------
@@ -216,29 +176,54 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
+// Whether each datum of `problems` stands in `lines`, `skipped` lines
+// further on than the check counted it, as it was read.
+bool data_stand_at(const std::vector<check::Problem>& problems,
+                   size_t skipped) {
+  for (const check::Problem& problem : problems) {
+    if (problem.answer_lines.empty()) return false;
+    for (const auto& [entry, line] : problem.answer_lines) {
+      if (line == 0 || line + skipped > key_lines.size()) return false;
+      std::string_view text = key_lines[line + skipped - 1];
+      if (text.ends_with('\r')) text.remove_suffix(1);
+      bool found = false;
+      for (const auto& [which, value] : problem.data) {
+        found = found || (which == entry && value == text);
+      }
+      if (!found) return false;
+    }
+  }
+  return true;
+}
+
+// What is wrong with the key, or "".
+std::string key_problem() {
+  if (reports.size() != 1) return "it was not checked";
+  const check::FileReport& report = reports.front();
+  if (report.status == check::FileReport::kUnreadable) return report.reason;
+  if (report.status != check::FileReport::kGenuine) {
+    return check::status_words(report);
+  }
+  if (report.problems.empty()) return "no problem worked in it";
+  return "";
+}
+
 int after_key() {
   const std::string cannot = "cannot use the key " + named(key_path) + ": ";
-  if (reports.size() != 1) return fail(2, cannot + "it was not checked");
-  const check::FileReport& report = reports.front();
-  if (report.status == check::FileReport::kUnreadable) {
-    return fail(2, cannot + report.reason);
+  const std::string problem = key_problem();
+  if (!problem.empty()) return fail(2, cannot + problem);
+  key = reports.front().problems;
+  // The lines above the menu's first (a name line) are the key's writer's:
+  // each student's file starts where the menu does.
+  size_t skipped = 0;
+  while (skipped < key_lines.size() && !data_stand_at(key, skipped)) {
+    ++skipped;
   }
-  if (report.status != check::FileReport::kGenuine) {
-    return fail(2, cannot + check::status_words(report));
+  if (skipped == key_lines.size()) {
+    return fail(2, cannot + "it is not an answers file");
   }
-  if (report.problems.empty())
-    return fail(2, cannot + "no problem worked in it");
-  for (size_t p = 0; p < report.problems.size(); ++p) {
-    if (report.problems[p].answer_lines.empty()) {
-      return fail(2, cannot + "it is not an answers file");
-    }
-    for (const auto& [entry, line] : report.problems[p].answer_lines) {
-      if (line == 0 || line > key_lines.size()) {
-        return fail(2, cannot + "it is not an answers file");
-      }
-    }
-  }
-  key = report.problems;
+  key_lines.erase(key_lines.begin(),
+                  key_lines.begin() + static_cast<std::ptrdiff_t>(skipped));
   // Each datum's lines before it, checked: none may have asked it already.
   std::vector<std::string> paths;
   for (size_t p = 0; p < key.size(); ++p) {
@@ -246,17 +231,17 @@ int after_key() {
       const size_t line = key[p].answer_lines[d].second;
       std::string prefix;
       for (size_t i = 0; i + 1 < line; ++i) prefix += key_lines[i] + "\n";
-      const fs::path path = path_of(outdir) / "keys" /
-                            (".key-" + std::to_string(paths.size()) + ".txt");
+      const std::string path =
+          in_keys(".key-" + std::to_string(paths.size()) + ".txt");
       if (!write_file(path, prefix, prefixes)) return cannot_write(path);
-      paths.push_back(utf8_of(path));
+      paths.push_back(path);
     }
   }
   return check_then(paths, after_prefixes);
 }
 
 bool write_student(size_t s) {
-  const fs::path path = path_of(outdir) / "keys" / (names[s] + ".txt");
+  const std::string path = in_keys(names[s] + ".txt");
   return write_file(path,
                     assign::answers_text(key_lines, key_ends_with_line_end, key,
                                          work[s].numbers));
@@ -268,10 +253,10 @@ int round() {
   for (size_t s = 0; s < work.size(); ++s) {
     if (!work[s].pending) continue;
     if (!write_student(s)) {
-      return cannot_write(path_of(outdir) / "keys" / (names[s] + ".txt"));
+      return cannot_write(in_keys(names[s] + ".txt"));
     }
     checking.push_back(s);
-    paths.push_back(utf8_of(path_of(outdir) / "keys" / (names[s] + ".txt")));
+    paths.push_back(in_keys(names[s] + ".txt"));
   }
   return check_then(paths, after_round);
 }
@@ -292,8 +277,7 @@ int after_prefixes() {
     }
   }
   const size_t again = assign::problem_asked_again(key, before);
-  std::error_code ignored;
-  for (const fs::path& file : prefixes) fs::remove(file, ignored);
+  for (const std::string& file : prefixes) assign::folder::remove(file);
   prefixes.clear();
   if (again != 0) {
     return fail(2, "cannot use the key " + named(key_path) + ": problem " +
@@ -308,7 +292,7 @@ int after_prefixes() {
     }
   }
   if (make_secret) {
-    if (!write_new_secret()) return cannot_write(path_of(secret_path));
+    if (!write_new_secret()) return cannot_write(secret_path);
     std::fprintf(stderr,
                  "tutors-assign: made a new secret, %s: keep it, to make the "
                  "same problems again, and hand it to no one\n",
@@ -337,6 +321,8 @@ std::string joined(size_t p, const assign::Numbers& numbers) {
 // problem worked alike and repeating no one's before it is final; any other
 // is drawn again (past the numbers someone before it has), so that each
 // student's problems depend on the students before them alone.
+int walk_the_class();
+
 int after_round() {
   if (reports.size() != checking.size()) {
     return fail(2, "the students' problems were not all checked");
@@ -358,6 +344,10 @@ int after_round() {
           assign::worked_alike(key[p], report.problems[p], student.numbers[p]);
     }
   }
+  return walk_the_class();
+}
+
+int walk_the_class() {
   std::map<std::string, size_t> taken;  // numbers, by whose they are
   constexpr size_t kTheKey = static_cast<size_t>(-1);
   for (size_t p = 0; p < key.size(); ++p) {
@@ -442,14 +432,13 @@ int finish_up() {
     }
     cards.push_back({student.name, student.id, &problems});
   }
-  const fs::path folder = path_of(outdir);
-  if (!write_file(folder / "cards.html", assign::cards_html(title, cards))) {
-    return cannot_write(folder / "cards.html");
+  const std::string cards_path = assign::folder::joined(outdir, "cards.html");
+  if (!write_file(cards_path, assign::cards_html(title, cards))) {
+    return cannot_write(cards_path);
   }
   // Last, as the file that says the assignment is whole.
-  if (!write_file(folder / "assignment.csv", csv.text())) {
-    return cannot_write(folder / "assignment.csv");
-  }
+  const std::string csv_path = assign::folder::joined(outdir, "assignment.csv");
+  if (!write_file(csv_path, csv.text())) return cannot_write(csv_path);
   if (std::fflush(stderr) != 0) return 1;
   return 0;
 }
@@ -460,34 +449,35 @@ int finish_up() {
 // Whether OUTDIR can take the files: missing, or a folder that holds
 // nothing but the secret.
 std::string outdir_problem() {
-  const fs::path folder = path_of(outdir);
-  std::error_code error;
-  const fs::file_status status = fs::status(folder, error);
-  if (!fs::exists(status)) return "";
-  if (!fs::is_directory(status)) {
-    return named(outdir) + " is a file, not a folder";
+  using assign::folder::Kind;
+  const Kind kind = assign::folder::kind_of(outdir);
+  if (kind == Kind::kMissing) return "";
+  if (kind == Kind::kFile) return named(outdir) + " is a file, not a folder";
+  const auto names_there = assign::folder::names_in(outdir);
+  if (kind != Kind::kFolder || !names_there) {
+    return "cannot read the folder " + named(outdir);
   }
-  for (fs::directory_iterator it(folder, error), end; !error && it != end;
-       it.increment(error)) {
-    std::error_code same_error;
-    if (fs::equivalent(it->path(), path_of(secret_path), same_error)) continue;
-    return named(outdir) + " is not empty: it holds " +
-           named(utf8_of(it->path().filename()));
+  for (const std::string& name : *names_there) {
+    if (assign::folder::same_file(assign::folder::joined(outdir, name),
+                                  secret_path)) {
+      continue;
+    }
+    return named(outdir) + " is not empty: it holds " + named(name);
   }
-  if (error) return "cannot read the folder " + named(outdir);
   return "";
 }
 
 std::string read_secret() {
-  std::error_code error;
-  if (!fs::exists(path_of(secret_path), error) && !error) {
+  if (assign::folder::kind_of(secret_path) == assign::folder::Kind::kMissing) {
     make_secret = true;
     return "";
   }
   std::string reason;
-  const std::optional<std::string> text = read_file(secret_path, reason);
-  if (!text)
+  const std::optional<std::string> text =
+      assign::folder::read_file(secret_path, reason);
+  if (!text) {
     return "cannot read the secret " + named(secret_path) + ": " + reason;
+  }
   if (text->size() < assign::kMinSecretBytes) {
     return "the secret " + named(secret_path) +
            " is too short: " + std::to_string(text->size()) + " bytes, under " +
@@ -497,27 +487,16 @@ std::string read_secret() {
   return "";
 }
 
-// A new secret of random bytes, readable by its owner alone: the file is
-// made empty and closed to others before the bytes go in.
+// A new secret of random bytes (std::random_device: the system's source,
+// random_get on WASI), readable by its owner alone.
 bool write_new_secret() {
   std::random_device device;
   std::string bytes;
   for (int i = 0; i < 32; ++i) {
     bytes += static_cast<char>(device() & 0xff);
   }
-  const fs::path path = path_of(secret_path);
-  made_files.insert(path);
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-  }
-  std::error_code ignored;
-  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write,
-                  fs::perm_options::replace, ignored);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (out.fail()) return false;
+  made_files.insert(secret_path);
+  if (!assign::folder::write_file(secret_path, bytes, true)) return false;
   secret = bytes;
   return true;
 }
@@ -543,39 +522,10 @@ bool option_value(const std::vector<std::string>& args, size_t& i,
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  check::prepare_output();
-  const std::vector<std::string> args = check::command_line(argc, argv);
-  std::vector<std::string> operands;
-  std::string vary_text;
-  bool options = true;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
-    std::string problem;
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--help") {
-      std::fputs(kHelp, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (options && arg == "--version") {
-      std::fputs("tutors-assign (operations tutors) " TUTORS_VERSION "\n",
-                 stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
-    } else if (options &&
-               (option_value(args, i, "--roster", roster_path, problem) ||
-                option_value(args, i, "--key", key_path, problem) ||
-                option_value(args, i, "--secret", secret_path, problem) ||
-                option_value(args, i, "--vary", vary_text, problem) ||
-                option_value(args, i, "--title", title, problem))) {
-      if (!problem.empty()) return usage(problem);
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return usage("unrecognized option '" + check::caret_form(arg) + "'");
-    } else {
-      operands.emplace_back(arg);
-    }
-  }
+// Checks what the command line gave, and sets the values it leaves to
+// their defaults: an exit status for a usage error, or nothing.
+std::optional<int> settle_command_line(const std::vector<std::string>& operands,
+                                       const std::string& vary_text) {
   if (roster_path.empty()) return usage("no class list: give --roster ROSTER");
   if (key_path.empty()) return usage("no key: give --key KEY");
   if (operands.empty()) return usage("no OUTDIR to make");
@@ -591,47 +541,98 @@ int main(int argc, char** argv) {
     }
     percent = static_cast<double>(*value);
   }
-  if (secret_path.empty()) secret_path = utf8_of(path_of(outdir) / "secret");
+  if (secret_path.empty()) {
+    secret_path = assign::folder::joined(outdir, "secret");
+  }
+  return std::nullopt;
+}
 
+// Prints `text` and returns the status to exit with.
+int print(const char* text) {
+  std::fputs(text, stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Takes the command line into the run's values: an exit status where the
+// program ends here (--help, --version, a usage error), or nothing.
+std::optional<int> take_command_line(const std::vector<std::string>& args) {
+  std::vector<std::string> operands;
+  std::string vary_text;
+  bool options = true;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    std::string problem;
+    if (options && arg == "--") {
+      options = false;
+    } else if (options && arg == "--help") {
+      return print(kHelp);
+    } else if (options && arg == "--version") {
+      return print("tutors-assign (operations tutors) " TUTORS_VERSION "\n");
+    } else if (options &&
+               (option_value(args, i, "--roster", roster_path, problem) ||
+                option_value(args, i, "--key", key_path, problem) ||
+                option_value(args, i, "--secret", secret_path, problem) ||
+                option_value(args, i, "--vary", vary_text, problem) ||
+                option_value(args, i, "--title", title, problem))) {
+      if (!problem.empty()) return usage(problem);
+    } else if (options && arg.size() > 1 && arg[0] == '-') {
+      return usage("unrecognized option '" + check::caret_form(arg) + "'");
+    } else {
+      operands.emplace_back(arg);
+    }
+  }
+  return settle_command_line(operands, vary_text);
+}
+
+// Reads the class list and the key, and looks at OUTDIR and the secret:
+// one line on what cannot be used, or "".
+std::string take_inputs() {
   std::string reason;
-  const std::optional<std::string> roster_text = read_file(roster_path, reason);
+  const std::optional<std::string> roster_text =
+      assign::folder::read_file(roster_path, reason);
   if (!roster_text) {
-    return fail(
-        2, "cannot read the class list " + named(roster_path) + ": " + reason);
+    return "cannot read the class list " + named(roster_path) + ": " + reason;
   }
   assign::RosterReading reading = assign::read_roster(*roster_text);
   if (!reading.error.empty()) {
-    return fail(2,
-                "the class list " + named(roster_path) + ": " + reading.error);
+    return "the class list " + named(roster_path) + ": " + reading.error;
   }
   roster = std::move(reading.roster);
-  const std::optional<std::string> key_text = read_file(key_path, reason);
-  if (!key_text) {
-    return fail(2, "cannot use the key " + named(key_path) + ": " + reason);
-  }
+  const std::optional<std::string> key_text =
+      assign::folder::read_file(key_path, reason);
+  if (!key_text) return "cannot use the key " + named(key_path) + ": " + reason;
   key_lines = split_lines(*key_text);
   key_ends_with_line_end = key_text->empty() || key_text->back() == '\n';
-  std::string problem = outdir_problem();
-  if (!problem.empty()) return fail(2, problem);
-  problem = read_secret();
-  if (!problem.empty()) return fail(2, problem);
+  const std::string problem = outdir_problem();
+  if (!problem.empty()) return problem;
+  return read_secret();
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+  check::prepare_output();
+  if (const std::optional<int> status =
+          take_command_line(check::command_line(argc, argv))) {
+    return *status;
+  }
+  const std::string problem = take_inputs();
+  if (!problem.empty()) return fail(2, problem);
   std::vector<std::string> ids;
   for (const assign::Student& student : roster.students) {
     ids.push_back(student.id);
   }
   names = assign::file_names(ids);
 
-  std::error_code error;
-  const fs::path folder = path_of(outdir);
-  if (!fs::exists(folder, error)) {
-    if (!fs::create_directories(folder, error)) {
+  if (assign::folder::kind_of(outdir) == assign::folder::Kind::kMissing) {
+    if (!assign::folder::make_folder(outdir)) {
       return fail(1, "cannot make the folder " + named(outdir));
     }
     made_outdir = true;
   }
-  if (!fs::create_directory(folder / "keys", error)) {
-    return fail(1, "cannot make the folder " + named(utf8_of(folder / "keys")));
+  const std::string keys = assign::folder::joined(outdir, "keys");
+  if (!assign::folder::make_folder(keys)) {
+    return fail(1, "cannot make the folder " + named(keys));
   }
   made_keys = true;
   return check_then({key_path}, after_key);

@@ -250,6 +250,16 @@ TEST_F(TutorsAssign, TheSameInputsMakeTheSameFolderAndANewStudentChangesNoOne) {
             first.at("keys/20260101.txt"));
 }
 
+// A key with its writer's name line at the top, as a student's file may
+// have: the students' files start where the menu does, and are the same.
+TEST_F(TutorsAssign, AKeysNameLineIsNotHandedOut) {
+  ASSERT_EQ(assign(kPlain, "plain").status, 0);
+  write(dir_ / "key.txt", std::string("Name: Ms Teacher\n") + kKey);
+  const Outcome done = assign(kPlain, "named");
+  ASSERT_EQ(done.status, 0) << done.err;
+  EXPECT_EQ(files("named"), files("plain"));
+}
+
 TEST_F(TutorsAssign, ANewSecretIsMadeForItsOwnerAloneAndSaidSo) {
   write(dir_ / "roster.csv", kPlain);
   const Outcome done = run({"--roster", dir_ / "roster.csv", "--key",
