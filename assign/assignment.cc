@@ -12,13 +12,6 @@
 namespace assign {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
 // A cell as the teacher meant it: the writer's formula guard taken off,
 // the blanks around it dropped.
 std::string value_of(const std::vector<std::string>& cells, size_t column) {
@@ -49,8 +42,8 @@ const console::Entry* entry_for(const Tutor& tutor, const console::Entry* entry,
                                 std::string_view value) {
   if (entry->kind != console::Entry::kVerdict) return entry;
   for (const console::Entry* other : tutor.table) {
-    if (other->kind == console::Entry::kVerdict &&
-        other->name == entry->name && other->value == value) {
+    if (other->kind == console::Entry::kVerdict && other->name == entry->name &&
+        other->value == value) {
       return other;
     }
   }
@@ -92,8 +85,8 @@ size_t record_end(std::string_view text, size_t at) {
 size_t line_ends(std::string_view text) {
   size_t count = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() ||
-                                                 text[i + 1] != '\n'))) {
+    if (text[i] == '\n' ||
+        (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
       ++count;
     }
   }
@@ -168,9 +161,8 @@ AssignmentReading read_assignment(std::string_view text,
     std::set<std::string_view> seen;
     for (const console::Entry* entry : each.table) {
       if (entry->name.empty() || !seen.insert(entry->name).second) continue;
-      columns.columns.push_back(
-          {entry, column(std::string(each.name) + "." +
-                         std::string(entry->name))});
+      columns.columns.push_back({entry, column(std::string(each.name) + "." +
+                                               std::string(entry->name))});
     }
     tutor_columns.push_back(std::move(columns));
   }
@@ -179,10 +171,10 @@ AssignmentReading read_assignment(std::string_view text,
     for (const std::string& each : missing) {
       list += (list.empty() ? "" : ", ") + in_quotes(each);
     }
-    return {{},
-            at_line(header.line, (missing.size() == 1 ? "no column "
-                                                      : "no columns ") +
-                                     list)};
+    return {
+        {},
+        at_line(header.line,
+                (missing.size() == 1 ? "no column " : "no columns ") + list)};
   }
 
   AssignmentReading reading;
@@ -220,7 +212,8 @@ AssignmentReading read_assignment(std::string_view text,
     }
     auto [at, added] = student_of.emplace(id, assignment.students.size());
     if (added) {
-      assignment.students.push_back({id, value_of(record.cells, name),
+      assignment.students.push_back({id,
+                                     value_of(record.cells, name),
                                      value_of(record.cells, email),
                                      record.line,
                                      {}});
@@ -229,9 +222,9 @@ AssignmentReading read_assignment(std::string_view text,
     const auto [given, first] =
         numbers_of[at->second].emplace(*problem, record.line);
     if (!first) {
-      return fail("the student " + in_quotes(id) + "'s problem " +
-                  number_text + " again (first on line " +
-                  std::to_string(given->second) + ")");
+      return fail("the student " + in_quotes(id) + "'s problem " + number_text +
+                  " again (first on line " + std::to_string(given->second) +
+                  ")");
     }
     AssignedProblem row;
     row.line = record.line;
@@ -254,8 +247,7 @@ AssignmentReading read_assignment(std::string_view text,
                         std::move(value));
     }
     if (row.data.empty()) return fail("no datum of the problem is given");
-    assignment.students[at->second].rows.push_back(
-        assignment.problems.size());
+    assignment.students[at->second].rows.push_back(assignment.problems.size());
     assignment.problems.push_back(std::move(row));
   }
   if (!records.error().empty()) return {{}, records.error()};

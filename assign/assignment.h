@@ -27,9 +27,9 @@ using Values = std::vector<std::pair<const console::Entry*, std::string>>;
 
 // One row: a student's problem.
 struct AssignedProblem {
-  size_t line = 0;     // of the file, from 1
-  size_t student = 0;  // index into Assignment::students
-  size_t number = 0;   // the student's problem number, from 1
+  size_t line = 0;         // of the file, from 1
+  size_t student = 0;      // index into Assignment::students
+  size_t number = 0;       // the student's problem number, from 1
   std::string_view tutor;  // a Tutor's name (outlives the assignment)
   Values data;             // the data given, in the table's order
   Values results;          // the results as the row gives them
@@ -37,8 +37,8 @@ struct AssignedProblem {
 
 struct AssignedStudent {
   std::string id, name, email;
-  size_t line = 0;            // of the student's first row
-  std::vector<size_t> rows;   // indices into Assignment::problems
+  size_t line = 0;           // of the student's first row
+  std::vector<size_t> rows;  // indices into Assignment::problems
 };
 
 struct Assignment {

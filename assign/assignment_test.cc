@@ -38,8 +38,9 @@ std::string header() {
 
 // A row: the student's cells, the problem, the tutor, then `values` by
 // column name; every other cell empty.
-std::string row(const std::string& start,
-                const std::vector<std::pair<std::string, std::string>>& values) {
+std::string row(
+    const std::string& start,
+    const std::vector<std::pair<std::string, std::string>>& values) {
   std::string text = start;
   for (const std::string& name : tutor_columns()) {
     std::string cell;
@@ -51,21 +52,27 @@ std::string row(const std::string& start,
   return text + "\r\n";
 }
 
-const std::string kAmaraOne = row(
-    "20260101,Amara Okafor,a.okafor@school.example,1,qstar",
-    {{"qstar.demand", "1200"}, {"qstar.order_cost", "50"},
-     {"qstar.k_or_c", "K"}, {"qstar.carrying_cost", "3"},
-     {"qstar.order_quantity", "200"}, {"qstar.total_cost", "600"},
-     {"qstar.orders_per_year", "6"}});
-const std::string kAmaraTwo = row(
-    "20260101,Amara Okafor,a.okafor@school.example,2,buildbuy",
-    {{"buildbuy.fixed_cost", "10000"}, {"buildbuy.variable_cost", "5"},
-     {"buildbuy.buy_price", "8"}, {"buildbuy.break_even", "3333"},
-     {"buildbuy.verdict", "make above it"}});
-const std::string kJonasOne = row(
-    "20260102,Jonas Müller,,1,buildbuy",
-    {{"buildbuy.fixed_cost", " 9000 "}, {"buildbuy.variable_cost", "4"},
-     {"buildbuy.buy_price", "7"}, {"buildbuy.verdict", "always buy"}});
+const std::string kAmaraOne =
+    row("20260101,Amara Okafor,a.okafor@school.example,1,qstar",
+        {{"qstar.demand", "1200"},
+         {"qstar.order_cost", "50"},
+         {"qstar.k_or_c", "K"},
+         {"qstar.carrying_cost", "3"},
+         {"qstar.order_quantity", "200"},
+         {"qstar.total_cost", "600"},
+         {"qstar.orders_per_year", "6"}});
+const std::string kAmaraTwo =
+    row("20260101,Amara Okafor,a.okafor@school.example,2,buildbuy",
+        {{"buildbuy.fixed_cost", "10000"},
+         {"buildbuy.variable_cost", "5"},
+         {"buildbuy.buy_price", "8"},
+         {"buildbuy.break_even", "3333"},
+         {"buildbuy.verdict", "make above it"}});
+const std::string kJonasOne = row("20260102,Jonas Müller,,1,buildbuy",
+                                  {{"buildbuy.fixed_cost", " 9000 "},
+                                   {"buildbuy.variable_cost", "4"},
+                                   {"buildbuy.buy_price", "7"},
+                                   {"buildbuy.verdict", "always buy"}});
 
 TEST(Assignment, RowsAreEachStudentsProblems) {
   const AssignmentReading reading = read_assignment(
@@ -130,7 +137,8 @@ TEST(Assignment, ARowThatCannotBeUsedIsNamedByItsLine) {
       {"a problem 0",
        header() + row("20260102,Jonas,,0,qstar", {{"qstar.demand", "1"}}),
        "line 2: the problem \"0\" is not a whole number from 1"},
-      {"a student's problem twice", header() + kAmaraOne + kJonasOne + kAmaraOne,
+      {"a student's problem twice",
+       header() + kAmaraOne + kJonasOne + kAmaraOne,
        "line 4: the student \"20260101\"'s problem 1 again (first on line 2)"},
       {"a row with no data",
        header() + row("20260102,Jonas,,1,qstar", {{"qstar.total_cost", "1"}}),

@@ -108,6 +108,13 @@ CsvReading read_csv(std::string_view text) {
   return reading;
 }
 
+std::string_view trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
 std::string csv_cell(std::string_view cell) {
   std::string guarded;
   if (needs_guard(cell)) guarded += '\'';

@@ -55,6 +55,10 @@ std::string csv_cell(std::string_view cell);
 // other text comes back unchanged.
 std::string unguarded_cell(std::string_view cell);
 
+// `text` without the blanks and tabs around it, as a cell's value is
+// compared.
+std::string_view trimmed(std::string_view text);
+
 // A whole CSV file, built row by row: the byte order mark first, then each
 // row's cells through csv_cell(), separated by commas, each row ended by
 // CR LF.

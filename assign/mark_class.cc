@@ -75,8 +75,7 @@ bool files_below(const std::string& path, std::vector<std::string>& files,
   while (const dirent* entry = ::readdir(folder)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    const std::string below =
-        path + (path.ends_with('/') ? "" : "/") + name;
+    const std::string below = path + (path.ends_with('/') ? "" : "/") + name;
     if (is_folder(below)) {
       ok = files_below(below, files, reason);
       if (!ok) break;
@@ -171,8 +170,7 @@ int mark_class(const MarkOptions& options) {
   } else {
     text.clear();
     if (!read_whole(options.roster, text, reason)) {
-      return failed("cannot read the roster " + options.roster + ": " +
-                    reason);
+      return failed("cannot read the roster " + options.roster + ": " + reason);
     }
     RosterReading class_list = read_roster(text);
     if (!class_list.error.empty()) {
@@ -192,7 +190,7 @@ int mark_class(const MarkOptions& options) {
 
   Marking marking(assignment, roster, std::move(assigned), options.html);
   if (options.html) check::keep_pictures(true);
-  const std::function<void(check::FileReport&&)> done =
+  const std::function<void(check::FileReport &&)> done =
       [&](check::FileReport&& report) { marking.add(std::move(report)); };
   const std::function<void(const std::string&)> no_key =
       [](const std::string&) {};

@@ -98,25 +98,16 @@ std::string wrapped(const std::string& indent, std::string_view text) {
   return out + line + "\n";
 }
 
-std::string escaped(std::string_view text) {
+// Lines of text as a <pre> holds them: each line escaped, the line ends
+// kept.
+std::string escaped_lines(std::string_view text) {
   std::string out;
-  for (const char c : check::caret_form(text)) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    out += check::escaped(text.substr(0, end));
+    if (end == text.npos) break;
+    out += '\n';
+    text.remove_prefix(end + 1);
   }
   return out;
 }
@@ -205,9 +196,9 @@ std::vector<size_t> ProblemIndex::find(const check::Problem& problem) const {
     std::string form(problem.tutor);
     bool has_all = true;
     for (const std::string_view name : names) {
-      const auto value =
-          std::find_if(problem.data.begin(), problem.data.end(),
-                       [&](const auto& each) { return each.first->name == name; });
+      const auto value = std::find_if(
+          problem.data.begin(), problem.data.end(),
+          [&](const auto& each) { return each.first->name == name; });
       if (value == problem.data.end()) {
         has_all = false;
         break;
@@ -244,7 +235,8 @@ Marking::Marking(const Assignment& assignment, const Roster& roster,
       html_(html) {
   assert(assigned_.size() == roster.students.size());
   for (size_t s = 0; s < assigned_.size(); ++s) {
-    if (assigned_[s]) roster_of_id_.emplace(assignment.students[*assigned_[s]].id, s);
+    if (assigned_[s])
+      roster_of_id_.emplace(assignment.students[*assigned_[s]].id, s);
   }
 }
 
@@ -262,16 +254,16 @@ void Marking::add(check::FileReport&& report) {
       hand_in.student = by_line.students[0];
       hand_in.why = "its line \"Name: " + shown(file.name) + "\" is theirs";
     } else {
-      hand_in.why = by_file.why + "; and its line \"Name: " +
-                    shown(file.name) + "\" fits " +
-                    std::to_string(by_line.students.size()) + " students";
+      hand_in.why = by_file.why + "; and its line \"Name: " + shown(file.name) +
+                    "\" fits " + std::to_string(by_line.students.size()) +
+                    " students";
     }
   } else {
     hand_in.why = by_file.why;
   }
   mark(hand_in);
-  hand_in.shown = html_ ? check::html_file(file, false)
-                        : check::report_text(file, false);
+  hand_in.shown =
+      html_ ? check::html_file(file, false) : check::report_text(file, false);
   hand_in.report.problems.clear();
   hand_in.report.problems.shrink_to_fit();
   if (file.status != check::FileReport::kGenuine || !hand_in.student) {
@@ -351,7 +343,8 @@ void Marking::mark(MarkedHandIn& hand_in) {
     hand_in.zero_because = "it differs at line " + std::to_string(file.line) +
                            " from what the programs show";
   } else if (!hand_in.others.empty()) {
-    hand_in.zero_because = "it works " + student_words(hand_in.others[0].second) +
+    hand_in.zero_because = "it works " +
+                           student_words(hand_in.others[0].second) +
                            (hand_in.others.size() > 1 ? " and more" : "");
   } else {
     hand_in.points = hand_in.own.size();
@@ -419,8 +412,8 @@ std::string Marking::flags_of(const MarkedHandIn& hand_in, bool in_full) const {
 std::string Marking::summary() const {
   size_t with_hand_in = 0;
   for (const auto& each : best_) with_hand_in += each ? 1 : 0;
-  std::string out = "Summary: " + std::to_string(best_.size()) +
-                    " students, " + std::to_string(with_hand_in) +
+  std::string out = "Summary: " + std::to_string(best_.size()) + " students, " +
+                    std::to_string(with_hand_in) +
                     " with a hand-in; points out of each one's problems set\n";
   out += padded("Name", 20) + " " + padded("Identifier", 10) + " " +
          padded("Status", 19) + " " + padded("Points", 6) + " Flags\n";
@@ -466,9 +459,9 @@ std::string Marking::detail(size_t s, bool with_file) const {
   }
   std::vector<size_t> worked_sorted = best->own;
   std::sort(not_worked.begin(), not_worked.end());
-  out += wrapped("  ", "their problems worked: " +
-                           check::numbers_of(worked_sorted) +
-                           "; not worked: " + check::numbers_of(not_worked));
+  out += wrapped("  ",
+                 "their problems worked: " + check::numbers_of(worked_sorted) +
+                     "; not worked: " + check::numbers_of(not_worked));
   const std::string flags = flags_of(*best, true);
   for (size_t at = 0; at < flags.size();) {
     const size_t end = std::min(flags.find('\n', at), flags.size());
@@ -501,19 +494,16 @@ std::string Marking::changed_text() const {
       "\nRows of the assignment changed by hand, taken as they stand, their "
       "results\nas the programs work them:\n";
   for (const auto& [row, changed] : changed_) {
-    out += wrapped("  ", "line " +
-                             std::to_string(assignment_.problems[row].line) +
-                             ", " + student_words(row) + ": " +
-                             values_text(changed.results) +
-                             " (the row: " +
-                             values_text(assignment_.problems[row].results) +
-                             ")");
+    out +=
+        wrapped("  ", "line " + std::to_string(assignment_.problems[row].line) +
+                          ", " + student_words(row) + ": " +
+                          values_text(changed.results) + " (the row: " +
+                          values_text(assignment_.problems[row].results) + ")");
   }
   return out;
 }
 
-void Marking::report(
-    const std::function<void(const std::string&)>& out) const {
+void Marking::report(const std::function<void(const std::string&)>& out) const {
   if (!html_) {
     out(summary());
     for (size_t s = 0; s < best_.size(); ++s) out("\n" + detail(s, true));
@@ -523,37 +513,70 @@ void Marking::report(
   std::string page = check::html_start();
   // A student's part starts a new sheet only where it does not fit on
   // what is left of the last, so that short parts share sheets.
+  // In print, each problem's tables, picture and working side by side, in
+  // a smaller type, and each student's part kept whole, starting a sheet
+  // only where it does not fit on what is left of the last: a class of 30
+  // with two problems each takes about 13 A4 sheets with the summary.
   page +=
-      "<style>\n@media print { section + section { break-before: auto; } "
-      ".student { break-inside: avoid; } .summary { break-after: page; } }\n"
-      ".summary table { width: 100%; } .summary td { overflow-wrap: anywhere; "
-      "}\n.student { border-top: 1px solid #999; margin-top: 1.5em; }\n"
-      ".student pre { white-space: pre-wrap; overflow-wrap: anywhere; }\n"
+      "<style>\n"
+      ".summary table { width: 100%; } .summary td, .summary th { "
+      "overflow-wrap: anywhere; }\n"
+      ".student { border-top: 1px solid #999; margin-top: 1.5em; }\n"
+      ".student pre { white-space: pre-wrap; overflow-wrap: anywhere; "
+      "margin: 0.5em 0; }\n"
+      // (The picture's border inside its width, so that a phone's screen
+      // holds it whole.)
+      "figure svg { box-sizing: border-box; }\n"
+      "@media screen and (max-width: 40em) { body { margin: 1em 0.5em; } }\n"
+      "@media print {\n"
+      "body { font-size: 8.5pt; line-height: 1.25; }\n"
+      "section + section { break-before: auto; }\n"
+      ".summary { break-after: page; }\n"
+      ".student { break-inside: avoid; margin-top: 0.8em; }\n"
+      ".student h2 { font-size: 1em; margin: 0.3em 0 0; }\n"
+      ".student h3 { margin: 0.4em 0 0.1em; }\n"
+      ".student p.status { margin: 0; }\n"
+      ".student th, .student td { padding: 0 5px; }\n"
+      ".student .problem { display: grid; grid-template-columns: max-content "
+      "4.6cm 1fr; column-gap: 0.35cm; align-items: start; }\n"
+      ".student .problem > h3 { grid-column: 1 / -1; }\n"
+      ".student .problem > table { grid-column: 1; margin: 0 0 0.2em; }\n"
+      ".student .problem > table:nth-of-type(1) { grid-row: 2; }\n"
+      ".student .problem > table:nth-of-type(2) { grid-row: 3 / span 2; }\n"
+      ".student figure { display: contents; }\n"
+      ".student figure svg { grid-column: 2; grid-row: 2 / span 3; }\n"
+      ".student figure > table { grid-column: 3; grid-row: 2; margin: 0; }\n"
+      ".student figure > .working { grid-column: 3; grid-row: 3; margin: 0; "
+      "}\n"
+      ".student figure > ol { grid-column: 3; grid-row: 4; margin: 0; }\n"
+      "}\n"
       "</style>\n";
-  page += "<section class=\"summary\"><h2>Summary</h2>\n<table>\n<tr><th "
-          "scope=\"col\">Name</th><th scope=\"col\">Identifier</th><th "
-          "scope=\"col\">Status</th><th scope=\"col\">Points</th><th "
-          "scope=\"col\">Flags</th></tr>\n";
+  page +=
+      "<section class=\"summary\"><h2>Summary</h2>\n<table>\n<tr><th "
+      "scope=\"col\">Name</th><th scope=\"col\">Identifier</th><th "
+      "scope=\"col\">Status</th><th scope=\"col\">Points</th><th "
+      "scope=\"col\">Flags</th></tr>\n";
   for (size_t s = 0; s < best_.size(); ++s) {
     std::string points;
     if (assigned_[s] && best_[s] && best_[s]->points) {
       points = std::to_string(*best_[s]->points) + "/" +
                std::to_string(assignment_.students[*assigned_[s]].rows.size());
     }
-    page += "<tr><td>" + escaped(roster_.students[s].name) + "</td><td>" +
-            escaped(roster_.students[s].id) + "</td><td>" +
-            escaped(status_of(s)) + "</td><td>" + points + "</td><td>" +
-            (best_[s] ? escaped(flags_of(*best_[s], false)) : "") +
+    page += "<tr><td>" + check::escaped(roster_.students[s].name) +
+            "</td><td>" + check::escaped(roster_.students[s].id) + "</td><td>" +
+            check::escaped(status_of(s)) + "</td><td>" + points + "</td><td>" +
+            (best_[s] ? check::escaped(flags_of(*best_[s], false)) : "") +
             "</td></tr>\n";
   }
   out(page + "</table>\n</section>\n");
   for (size_t s = 0; s < best_.size(); ++s) {
-    out("<div class=\"student\">\n<pre>" + escaped(detail(s, false)) +
+    out("<div class=\"student\">\n<pre>" + escaped_lines(detail(s, false)) +
         "</pre>\n" + (best_[s] ? best_[s]->shown : "") + "</div>\n");
   }
   const std::string rest = others_text() + changed_text();
   if (!rest.empty()) {
-    out("<div class=\"student\"><pre>" + escaped(rest) + "</pre></div>\n");
+    out("<div class=\"student\"><pre>" + escaped_lines(rest) +
+        "</pre></div>\n");
   }
   out(check::html_end());
 }

@@ -64,7 +64,7 @@ struct MarkedHandIn {
   std::vector<std::pair<size_t, size_t>> others;  // problem, row
   std::vector<size_t> not_set;
   std::optional<size_t> points;  // nothing where it cannot be marked
-  std::string zero_because;       // where it scores 0 though it works some
+  std::string zero_because;      // where it scores 0 though it works some
   // The file's report as the checker shows it (text or HTML), made once it
   // is marked; the report's problems are then let go, so that a class's
   // marking keeps little of each hand-in.
@@ -114,9 +114,9 @@ class Marking {
   HandInMatcher matcher_;
   ProblemIndex index_;
   std::vector<std::unique_ptr<MarkedHandIn>> best_;  // by roster index
-  std::vector<std::vector<std::string>> also_;      // the others, each a line
-  std::vector<MarkedHandIn> no_student_;            // matched to none or two
-  std::map<size_t, Changed> changed_;               // by row
+  std::vector<std::vector<std::string>> also_;       // the others, each a line
+  std::vector<MarkedHandIn> no_student_;             // matched to none or two
+  std::map<size_t, Changed> changed_;                // by row
   bool html_ = false;
   bool all_genuine_ = true;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include "assign/csv.h"
 #include "assign/test_rosters.h"
+#include "qstar/qstar_table.h"
 #include "testing/session.h"
 #include "testing/test_support.h"
 
@@ -113,6 +115,89 @@ bool holds(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
+// The index finds a hand-in's problem among a class's rows as the key
+// matching does: numbers as numbers, text in any case, the row's data
+// alone counting.
+TEST(ProblemIndex, FindsTheRowsThatKeyMatchingWould) {
+  Assignment assignment;
+  const auto add = [&](size_t student, Values data) {
+    AssignedProblem row;
+    row.student = student;
+    row.number = 1;
+    row.tutor = "qstar";
+    row.data = std::move(data);
+    assignment.problems.push_back(std::move(row));
+  };
+  add(0, {{&qstar::kDemand, "1200"},
+          {&qstar::kOrderCost, "50"},
+          {&qstar::kKnownOrCalculated, "K"},
+          {&qstar::kCarryingCost, "3"}});
+  add(1, {{&qstar::kDemand, "1200"},
+          {&qstar::kOrderCost, "50"},
+          {&qstar::kKnownOrCalculated, "K"},
+          {&qstar::kCarryingCost, "0"}});
+  // A row that gives fewer data: any problem with those data is it.
+  add(2, {{&qstar::kDemand, "900"}, {&qstar::kOrderCost, "45"}});
+  const ProblemIndex index(assignment);
+  struct Case {
+    const char* what;
+    Values data;
+    std::vector<size_t> rows;
+  } cases[] = {
+      {"the same",
+       {{&qstar::kDemand, "1200"},
+        {&qstar::kOrderCost, "50"},
+        {&qstar::kKnownOrCalculated, "K"},
+        {&qstar::kCarryingCost, "3"}},
+       {0}},
+      {"numbers written otherwise, a letter in another case",
+       {{&qstar::kDemand, "1.2e3"},
+        {&qstar::kOrderCost, "050.0"},
+        {&qstar::kKnownOrCalculated, "k"},
+        {&qstar::kCarryingCost, "3."}},
+       {0}},
+      {"zero of either sign",
+       {{&qstar::kDemand, "1200"},
+        {&qstar::kOrderCost, "50"},
+        {&qstar::kKnownOrCalculated, "K"},
+        {&qstar::kCarryingCost, "-0"}},
+       {1}},
+      {"one datum other",
+       {{&qstar::kDemand, "1201"},
+        {&qstar::kOrderCost, "50"},
+        {&qstar::kKnownOrCalculated, "K"},
+        {&qstar::kCarryingCost, "3"}},
+       {}},
+      {"more data than the row gives",
+       {{&qstar::kDemand, "900"},
+        {&qstar::kOrderCost, "45"},
+        {&qstar::kKnownOrCalculated, "C"}},
+       {2}},
+      {"a datum the row gives missing",
+       {{&qstar::kDemand, "1200"}, {&qstar::kOrderCost, "50"}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    check::Problem problem;
+    problem.tutor = "qstar";
+    problem.data = c.data;
+    EXPECT_EQ(index.find(problem), c.rows);
+    for (size_t r = 0; r < assignment.problems.size(); ++r) {
+      check::Problem key;
+      key.tutor = "qstar";
+      key.data = assignment.problems[r].data;
+      const bool found =
+          std::find(c.rows.begin(), c.rows.end(), r) != c.rows.end();
+      EXPECT_EQ(check::matches(key, problem), found) << "row " << r;
+    }
+  }
+  check::Problem other;
+  other.tutor = "buildbuy";
+  other.data = {{&qstar::kDemand, "1200"}};
+  EXPECT_TRUE(index.find(other).empty());
+}
+
 TEST(MarkingProgram, AClassIsMarkedEachStudentOnTheirOwnProblems) {
   const testing_support::ScratchFolder scratch;
   const std::string folder = scratch.path();
@@ -149,14 +234,13 @@ TEST(MarkingProgram, AClassIsMarkedEachStudentOnTheirOwnProblems) {
   // Wei: a name the page does not know, and his own at the top; his
   // problem 1 as the row now has it.
   write_file(h + "tutors-session-2027-01-03-1542.txt",
-             "Name: Wei Chen\n" +
-                 answers("1600", "35", "3", "7000", "2", "5"));
+             "Name: Wei Chen\n" + answers("1600", "35", "3", "7000", "2", "5"));
   // No hand-ins: a note, and a file two students' names fit.
   write_file(h + "notes.md", "Bring the calculators.\n");
   write_file(h + "s01 and s02.txt", kClass[0].answers);
 
-  const Ran marked =
-      run("tutors-check", folder, {"--assignment", "assignment.csv", "hand-ins"});
+  const Ran marked = run("tutors-check", folder,
+                         {"--assignment", "assignment.csv", "hand-ins"});
   EXPECT_EQ(marked.status, 1);
   EXPECT_EQ(marked.err, "");
   const std::vector<std::string> lines = lines_of(marked.out);
@@ -180,21 +264,26 @@ TEST(MarkingProgram, AClassIsMarkedEachStudentOnTheirOwnProblems) {
     EXPECT_EQ(lines[2 + i], summary[i]);
   }
   // The details: why, and the others handed in.
-  EXPECT_TRUE(holds(marked.out,
-                    "Jonas Müller (s02): genuine, 0 of 2 points\n"
-                    "  matched: the file name holds the name \"Jonas Müller\"\n"));
-  EXPECT_TRUE(holds(marked.out,
-                    "  works another student's problems: its problem 1 is Lucía "
-                    "Fernández Ruiz\n    (s03)'s problem 1; its problem 2 is "));
+  EXPECT_TRUE(
+      holds(marked.out,
+            "Jonas Müller (s02): genuine, 0 of 2 points\n"
+            "  matched: the file name holds the name \"Jonas Müller\"\n"));
+  EXPECT_TRUE(
+      holds(marked.out,
+            "  works another student's problems: its problem 1 is Lucía "
+            "Fernández Ruiz\n    (s03)'s problem 1; its problem 2 is "));
   EXPECT_TRUE(holds(marked.out,
                     "  scores 0: it works Lucía Fernández Ruiz (s03)'s problem "
                     "1 and more\n"));
-  EXPECT_TRUE(holds(marked.out, "  works problems not set to anyone: its "
-                                "problem 2\n"));
-  EXPECT_TRUE(holds(marked.out, "  also handed in, not marked: hand-ins/s04 "
-                                "first try.txt (differs at line "));
-  EXPECT_TRUE(holds(marked.out, "  matched: its line \"Name: Wei Chen\" is "
-                                "theirs\n"));
+  EXPECT_TRUE(holds(marked.out,
+                    "  works problems not set to anyone: its "
+                    "problem 2\n"));
+  EXPECT_TRUE(holds(marked.out,
+                    "  also handed in, not marked: hand-ins/s04 "
+                    "first try.txt (differs at line "));
+  EXPECT_TRUE(holds(marked.out,
+                    "  matched: its line \"Name: Wei Chen\" is "
+                    "theirs\n"));
   EXPECT_TRUE(holds(marked.out, "Zoë Ñúñez (s05): no hand-in\n"));
   // The files that are no one student's, each with why.
   EXPECT_TRUE(holds(marked.out,
@@ -250,9 +339,9 @@ TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
             "OM 101 Section B,1\r\n"
             "\"O'Connor, Seán\",7004,20260104,soconnor,OM 101 Section B,\r\n");
 
-  const Ran moodle = run("tutors-check", folder,
-                         {"--assignment=assignment.csv", "--roster=moodle.csv",
-                          "--grades", "in"});
+  const Ran moodle = run(
+      "tutors-check", folder,
+      {"--assignment=assignment.csv", "--roster=moodle.csv", "--grades", "in"});
   EXPECT_EQ(moodle.status, 0) << moodle.err;
   EXPECT_EQ(moodle.out,
             "\xEF\xBB\xBF"
@@ -262,11 +351,19 @@ TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
             "Lucía,Fernández Ruiz,20260103,l.fernandez@school.example,1\r\n"
             "Seán,O'Connor,20260104,s.oconnor@school.example,\r\n");
 
-  // Without a roster the Canvas names match no one but by name words.
-  const Ran text = run("tutors-check", folder,
-                       {"--assignment", "assignment.csv", "in"});
-  EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_TRUE(holds(text.out, "Amara Okafor         20260101   genuine "));
+  // Without a roster, the assignment's own students, in the plain form;
+  // Canvas's names match them by the names' words.
+  const Ran plain = run("tutors-check", folder,
+                        {"--assignment", "assignment.csv", "--grades", "in"});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out,
+            "\xEF\xBB\xBF"
+            "id,name,email,Tutors,status\r\n"
+            "20260101,Amara Okafor,a.okafor@school.example,2,genuine\r\n"
+            "20260102,Jonas Müller,j.mueller@school.example,0,genuine\r\n"
+            "20260103,Lucía Fernández Ruiz,l.fernandez@school.example,1,"
+            "genuine\r\n"
+            "20260104,Seán O'Connor,s.oconnor@school.example,,no hand-in\r\n");
 }
 
 TEST(MarkingProgram, WhatCannotBeUsedIsOneLineAndStatus2) {
@@ -291,14 +388,15 @@ TEST(MarkingProgram, WhatCannotBeUsedIsOneLineAndStatus2) {
       {{"--assignment", "good.csv", "--roster", "roster.csv", "a.txt"},
        "tutors-check: cannot use the roster roster.csv: the assignment's "
        "student \"s01\" (line 2) is not on the roster\n"},
-      {{"--assignment", "good.csv", "--grades", "a.txt"},
-       "tutors-check: option '--grades' needs the class list, by '--roster'\n"},
+      {{"--assignment", "good.csv", "--grades", "--html", "a.txt"},
+       "tutors-check: options '--grades' and '--html' go not together\n"},
       {{"--assignment", "good.csv", "--key", "a.txt", "a.txt"},
        "tutors-check: option '--key' goes not with '--assignment'\n"},
       {{"--roster", "roster.csv", "a.txt"},
        "tutors-check: option '--roster' needs '--assignment'\n"},
-      {{"--assignment"}, "tutors-check: option '--assignment' needs the "
-                         "assignment's CSV file\n"},
+      {{"--assignment"},
+       "tutors-check: option '--assignment' needs the "
+       "assignment's CSV file\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);

@@ -4,10 +4,7 @@
 #include <vector>
 
 namespace check {
-namespace {
 
-// `text` made safe inside an element or a quoted attribute; its control
-// characters, which no HTML page may hold, in caret form.
 std::string escaped(std::string_view text) {
   std::string out;
   for (const char c : caret_form(text)) {
@@ -30,6 +27,8 @@ std::string escaped(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 // A table of labelled values, one row each.
 void values_table(

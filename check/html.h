@@ -8,10 +8,16 @@
 #define CHECK_HTML_H_
 
 #include <string>
+#include <string_view>
 
 #include "check/check.h"
 
 namespace check {
+
+// `text` made safe inside an element or a quoted attribute: & < > and "
+// as references, control characters (which no HTML page may hold) in
+// caret form.
+std::string escaped(std::string_view text);
 
 // The page up to its first file, and after its last.
 std::string html_start();

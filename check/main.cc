@@ -54,9 +54,12 @@ constexpr const char* kHelp =
     "                 the class list the assignment was made from (Moodle's "
     "or\n"
     "                 Canvas's export, or id,name,email): its logins and\n"
-    "                 Canvas's numbers match files too; needed by --grades\n"
+    "                 Canvas's numbers match files too, and --grades takes "
+    "its\n"
+    "                 form\n"
     "  --grades       in place of the report, the marks as a CSV that the\n"
-    "                 roster's gradebook imports\n"
+    "                 roster's gradebook imports (without --roster:\n"
+    "                 id,name,email,TITLE,status)\n"
     "  --title TITLE  the grades' column (default: Tutors)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
@@ -165,9 +168,6 @@ int main(int argc, char** argv) {
     if (marking.grades && html) {
       return usage("options '--grades' and '--html' go not together");
     }
-    if (marking.grades && marking.roster.empty()) {
-      return usage("option '--grades' needs the class list, by '--roster'");
-    }
     marking.html = html;
     if (marking.title.empty()) marking.title = "Tutors";
     marking.paths = files;
@@ -175,9 +175,9 @@ int main(int argc, char** argv) {
   }
   if (marking.grades || !marking.roster.empty() || !marking.title.empty()) {
     return usage(std::string("option '") +
-                 (marking.grades            ? "--grades"
+                 (marking.grades           ? "--grades"
                   : marking.roster.empty() ? "--title"
-                                            : "--roster") +
+                                           : "--roster") +
                  "' needs '--assignment'");
   }
 

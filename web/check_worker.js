@@ -93,7 +93,8 @@ globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { opt
 
   // One run prints a CSV's header row, then each file's rows; a page's
   // start, each file's section, then its end. Each run's own are dropped
-  // but the first one's start and the last one's end.
+  // but the first one's start and the last one's end. (The CSV's byte
+  // order mark opens its header row, so the joined CSV holds one, first.)
   const text = [];
   const errors = [];
   const csv = [];
