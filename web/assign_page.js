@@ -22,46 +22,32 @@
 "use strict";
 
 (() => {
-  const page = globalThis;
+  const { Tutors } = globalThis;
+  const { wasm, script, bytesOf, stamp, download } = Tutors.common;
   const element = (id) => document.getElementById(id);
   const decode = (bytes) => new TextDecoder().decode(bytes);
   const count = (n, one, many) => (n === 1 ? `1 ${one}` : `${n} ${many}`);
 
   // ---- The programs --------------------------------------------------------
-  // Whether the page may compile WebAssembly; where a site's policy allows
-  // none, each program runs as its plain-JavaScript form (NAME.asm.js).
-  const wasm = (() => {
-    try {
-      return new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])) !== null;
-    } catch {
-      return false;
-    }
-  })();
-  const script = (src) => new Promise((resolve, reject) => {
-    const made = document.createElement("script");
-    made.src = src;
-    made.onload = resolve;
-    made.onerror = () => reject(new Error(`${src} could not be loaded`));
-    document.head.append(made);
-  });
-  const bytesOf = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
   // The function of the imports that makes the program `name`, loaded
   // when it is first run (NAME.wasm.js, the module in base64, loads from
   // file:// too) and kept.
   const programs = new Map();
   const moduleOf = async (name) => {
-    if (!page.tutorsModules?.[name]) await script(`${name}.wasm.js`);
-    const text = page.tutorsModules?.[name];
+    if (!Tutors.modules?.[name]) await script(`${name}.wasm.js`);
+    const text = Tutors.modules?.[name];
     if (!text) throw new Error(`${name}.wasm.js holds no module`);
     const module = await WebAssembly.compile(bytesOf(text));
     return (imports) => WebAssembly.instantiate(module, imports).then((instance) => instance.exports);
   };
   const scriptOf = async (name) => {
-    if (!page.tutorsScripts?.[name]) await script(`${name}.asm.js`);
-    const run = page.tutorsScripts?.[name];
+    if (!Tutors.scripts?.[name]) await script(`${name}.asm.js`);
+    const run = Tutors.scripts?.[name];
     if (!run) throw new Error(`${name}.asm.js holds no program`);
     return run;
   };
+  // (Where the page may compile no WebAssembly, as NAME.asm.js, the
+  // program made plain JavaScript.)
   const program = (name) => {
     if (!programs.has(name)) {
       const made = wasm ? moduleOf(name) : scriptOf(name);
@@ -75,7 +61,7 @@
   // `writable`): resolves to { status, output, errors }, `files` then
   // holding what it made.
   const run = async (name, args, files, writable = false) =>
-    page.tutorsRunCommand(await program(name), { program: name, args, files, writable });
+    Tutors.runCommand(await program(name), { program: name, args, files, writable });
 
   // ---- Files ---------------------------------------------------------------
   // A name not yet taken: "name (2).txt" for the second "name.txt", as a
@@ -93,21 +79,6 @@
   // browser cannot read: gone, or not allowed).
   const contents = (file) => file.arrayBuffer().then((buffer) => new Uint8Array(buffer),
                                                     (error) => (error?.name === "NotFoundError" ? 44 : 2));
-  const twoDigits = (n) => String(n).padStart(2, "0");
-  const stamp = (now) => `${now.getFullYear()}-${twoDigits(now.getMonth() + 1)}-${twoDigits(now.getDate())}-` +
-    `${twoDigits(now.getHours())}${twoDigits(now.getMinutes())}`;
-  // Saves `bytes` as a download called `name`.
-  const download = (bytes, name, type) => {
-    const url = URL.createObjectURL(new Blob([bytes], { type }));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    // Some browsers read the file only after the click has returned.
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-  };
   const show = (box, text) => {
     box.textContent = text;
     box.hidden = text === "";
@@ -191,7 +162,7 @@
       made = {
         csv: input.files[`${kOut}/assignment.csv`],
         html: input.files[`${kOut}/cards.html`],
-        keys: page.tutorsZip(keys, new Date()),
+        keys: Tutors.zip(keys, new Date()),
       };
       cards.line.hidden = false;
       if (input.secret !== null) newSecret = input.secret;
@@ -212,7 +183,7 @@
   // The secret goes once: the page then forgets it.
   element("get-secret").addEventListener("click", () => {
     if (newSecret === null) return;
-    download(newSecret, `tutors-secret-${stamp(new Date())}`, "application/octet-stream");
+    download(newSecret, `tutors-secret-${stamp(new Date(), false)}`, "application/octet-stream");
     newSecret = null;
     cards.secretLine.hidden = true;
     cards.status.textContent = "The secret is downloaded: keep it with the assignment, and hand it to no one.";
@@ -301,9 +272,9 @@
   };
 
   mark.grades.addEventListener("click", () => marked?.grades &&
-    download(marked.grades, `grades-${stamp(new Date())}.csv`, "text/csv"));
+    download(marked.grades, `grades-${stamp(new Date(), false)}.csv`, "text/csv"));
   mark.html.addEventListener("click", () => marked &&
-    download(marked.html, `marks-${stamp(new Date())}.html`, "text/html"));
+    download(marked.html, `marks-${stamp(new Date(), false)}.html`, "text/html"));
   for (const input of [mark.assignment, mark.roster]) input.addEventListener("change", markAll);
   mark.title.addEventListener("change", markAll);
   // A pick of the same files again marks them again.

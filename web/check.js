@@ -15,6 +15,8 @@
 "use strict";
 
 (() => {
+  const { Tutors } = globalThis;
+  const { wasm, script, bytesOf, stamp, download } = Tutors.common;
   const kProgram = "tutors-check";
   // WASI's error numbers (wasi/api.h) for a file the browser cannot read.
   const kAccess = 2;
@@ -37,29 +39,9 @@
   // WebAssembly (a site's policy without 'wasm-unsafe-eval'), the same
   // program made plain JavaScript, tutors-check.asm.js: { module } or
   // { script }, its URL.
-  const wasm = (() => {
-    try {
-      return new WebAssembly.Module(new Uint8Array([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0])) !== null;
-    } catch {
-      return false;
-    }
-  })();
-  const script = (src) => new Promise((resolve, reject) => {
-    const element = document.createElement("script");
-    element.src = src;
-    element.onload = resolve;
-    element.onerror = () => reject(new Error(`${src} could not be loaded`));
-    document.head.append(element);
-  });
-  const bytesOf = (text) => {
-    const binary = atob(text);
-    const bytes = new Uint8Array(binary.length);
-    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
-    return bytes;
-  };
   const made = wasm
     ? script(`${kProgram}.wasm.js`).then(() => {
-      const text = globalThis.tutorsModules && globalThis.tutorsModules[kProgram];
+      const text = Tutors.modules?.[kProgram];
       if (!text) throw new Error(`${kProgram}.wasm.js holds no module`);
       return WebAssembly.compile(bytesOf(text));
     }).then((module) => ({ module }))
@@ -69,7 +51,7 @@
   const onPage = (program) => (program.module
     ? Promise.resolve((imports) => WebAssembly.instantiate(program.module, imports).then((instance) => instance.exports))
     : script(program.script).then(() => {
-      const run = globalThis.tutorsScripts && globalThis.tutorsScripts[kProgram];
+      const run = Tutors.scripts?.[kProgram];
       if (!run) throw new Error(`${kProgram}.asm.js holds no program`);
       return run;
     }));
@@ -83,8 +65,8 @@
   const worker = new Promise((resolve) => {
     const url = location.protocol === "file:"
       ? URL.createObjectURL(new Blob([
-        `"use strict";\n${["tutorsProgram", "tutorsWasiFiles", "tutorsRunCommand", "tutorsCheckFiles"]
-          .map((name) => `globalThis.${name} = ${globalThis[name]};\n`).join("")}(${globalThis.tutorsCheckWorker})(self);\n`],
+        `"use strict";\nglobalThis.Tutors = {};\n${["program", "wasiFiles", "joined", "runCommand", "checkFiles"]
+          .map((name) => `globalThis.Tutors.${name} = ${Tutors[name]};\n`).join("")}(${Tutors.checkWorker})(self);\n`],
         { type: "text/javascript" }))
       : "check_worker.js";
     try {
@@ -102,7 +84,7 @@
   });
 
   // Checks `names` among `files` with `options`, as check_worker.js's
-  // tutorsCheckFiles does, in the Worker or on the page; `batch` is told
+  // Tutors.checkFiles does, in the Worker or on the page; `batch` is told
   // of each batch checked. Resolves to its result, or to null where a later
   // check has taken its place.
   const runCheck = async (mine, { options, names, files }, batch) => {
@@ -110,7 +92,7 @@
     const current = await worker;
     if (mine !== checking) return null;
     if (current === null) {
-      return globalThis.tutorsCheckFiles(await onPage(program), { options, names, files }, {
+      return Tutors.checkFiles(await onPage(program), { options, names, files }, {
         batch,
         cancelled: () => mine !== checking,
       });
@@ -191,6 +173,42 @@
     }
   };
 
+  // A check's result shown, and its downloads offered; `count` says how
+  // many files it checked.
+  const finished = (checked, count) => {
+    const decode = (bytes) => new TextDecoder().decode(bytes);
+    progressBar.hidden = true;
+    show(errors, decode(checked.errors));
+    if (checked.status === 2) {
+      show(report, decode(checked.output));
+      status.textContent = "The check could not be run: see below.";
+      return;
+    }
+    csv = checked.csv;
+    html = checked.html;
+    csvButton.disabled = false;
+    htmlButton.disabled = false;
+    status.textContent = checked.status === 0 ? `Checked ${count}: every one is genuine.`
+      : `Checked ${count}: not every one is genuine, or one could not be read; see the report.`;
+  };
+
+  // What the checker gets for each of `items`, by its name in `names`; null
+  // where a later check (other than `mine`) has taken its place meanwhile.
+  const readAll = async (mine, items, names) => {
+    // (No prototype: a file may be called "__proto__".)
+    const files = Object.create(null);
+    // A hundred at a time: asking for each costs the page some time.
+    for (let at = 0; at < items.length; at += 100) {
+      const read = await Promise.all(items.slice(at, at + 100).map(contents));
+      read.forEach((what, i) => {
+        files[names[at + i]] = what;
+      });
+      await pause();
+      if (mine !== checking) return null;
+    }
+    return files;
+  };
+
   let checking = 0; // the latest check; an earlier one still running is dropped
   const check = async () => {
     const mine = ++checking;
@@ -224,17 +242,8 @@
     const key = keyInput.files[0];
     const keyName = key ? unique(key.name, taken) : null;
     try {
-      // (No prototype: a file may be called "__proto__".)
-      const files = Object.create(null);
-      // A hundred at a time: asking for each costs the page some time.
-      for (let at = 0; at < items.length; at += 100) {
-        const read = await Promise.all(items.slice(at, at + 100).map(contents));
-        read.forEach((what, i) => {
-          files[names[at + i]] = what;
-        });
-        await pause();
-        if (mine !== checking) return;
-      }
+      const files = await readAll(mine, items, names);
+      if (files === null) return;
       if (key) files[keyName] = await contents({ file: key });
       if (mine !== checking) return;
       const options = keyName === null ? [] : ["--key", keyName];
@@ -253,19 +262,7 @@
         progress(part.done, part.total);
       });
       if (checked === null || mine !== checking) return;
-      progressBar.hidden = true;
-      show(errors, decode(checked.errors));
-      if (checked.status === 2) {
-        show(report, decode(checked.output));
-        status.textContent = "The check could not be run: see below.";
-        return;
-      }
-      csv = checked.csv;
-      html = checked.html;
-      csvButton.disabled = false;
-      htmlButton.disabled = false;
-      status.textContent = checked.status === 0 ? `Checked ${count}: every one is genuine.`
-        : `Checked ${count}: not every one is genuine, or one could not be read; see the report.`;
+      finished(checked, count);
     } catch (error) {
       if (mine !== checking) return;
       progressBar.hidden = true;
@@ -332,27 +329,13 @@
   });
 
   // ---- The downloads -------------------------------------------------------------
-  const twoDigits = (n) => String(n).padStart(2, "0");
   // Saves `bytes` as tutors-check-DATE-TIME.EXTENSION.
-  const download = (bytes, extension, type) => {
-    const now = new Date();
-    const name = `tutors-check-${now.getFullYear()}-${twoDigits(now.getMonth() + 1)}-` +
-                 `${twoDigits(now.getDate())}-${twoDigits(now.getHours())}${twoDigits(now.getMinutes())}.${extension}`;
-    const url = URL.createObjectURL(new Blob([bytes], { type }));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    // Some browsers read the file only after the click has returned.
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-  };
+  const save = (bytes, extension, type) => download(bytes, `tutors-check-${stamp(new Date(), false)}.${extension}`, type);
   csvButton.addEventListener("click", () => {
-    if (csv !== null) download(csv, "csv", "text/csv");
+    if (csv !== null) save(csv, "csv", "text/csv");
   });
   htmlButton.addEventListener("click", () => {
-    if (html !== null) download(html, "html", "text/html");
+    if (html !== null) save(html, "html", "text/html");
   });
 
   // Files picked before the script came (a slow machine) are checked too.

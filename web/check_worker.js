@@ -23,7 +23,7 @@
 // cancelled() before each run: once that is true, the check stops and
 // resolves to null. Between runs it lets other tasks run (a page's input,
 // a Worker's next message).
-globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { options, names, files }, events) {
+(globalThis.Tutors ||= {}).checkFiles = async function checkFiles(instantiate, { options, names, files }, events) {
   const kProgram = "tutors-check";
   // Files a run: a class of hundreds in runs of a few milliseconds each.
   const kBatch = 25;
@@ -45,15 +45,7 @@ globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { opt
     }
     return -1;
   };
-  const joined = (parts) => {
-    const all = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-    let at = 0;
-    for (const part of parts) {
-      all.set(part, at);
-      at += part.length;
-    }
-    return all;
-  };
+  const { joined } = globalThis.Tutors; // wasi_files.js's
 
   // A message to itself: a task later, with none of a timer's delay.
   const channel = new MessageChannel();
@@ -65,7 +57,7 @@ globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { opt
     await pause();
     if (events.cancelled()) return null;
     // "--" ends the options, so that a hand-in named "-x" is a file.
-    return globalThis.tutorsRunCommand(instantiate, {
+    return globalThis.Tutors.runCommand(instantiate, {
       program: kProgram, args: [...options, ...format, "--", ...batch], files,
     });
   };
@@ -136,7 +128,7 @@ globalThis.tutorsCheckFiles = async function tutorsCheckFiles(instantiate, { opt
 // form) }, is answered with { type: "batch", id, ... } as it goes and
 // { type: "done", id, result } or { type: "error", id, message }; a later
 // check stops the one before. It says { type: "ready" } once it can check.
-globalThis.tutorsCheckWorker = function tutorsCheckWorker(scope) {
+(globalThis.Tutors ||= {}).checkWorker = function checkWorker(scope) {
   let latest = null;
   const post = (message, transfer) => scope.postMessage(message, transfer || []);
   scope.onmessage = ({ data }) => {
@@ -145,11 +137,11 @@ globalThis.tutorsCheckWorker = function tutorsCheckWorker(scope) {
     latest = id;
     const instantiate = data.script !== undefined
       ? (imports) => {
-        if (!(scope.tutorsScripts && scope.tutorsScripts["tutors-check"])) scope.importScripts(data.script);
-        return scope.tutorsScripts["tutors-check"](imports);
+        if (!scope.Tutors?.scripts?.["tutors-check"]) scope.importScripts(data.script);
+        return scope.Tutors.scripts["tutors-check"](imports);
       }
       : (imports) => WebAssembly.instantiate(data.module, imports).then((made) => (made.instance || made).exports);
-    globalThis.tutorsCheckFiles(instantiate, data, {
+    globalThis.Tutors.checkFiles(instantiate, data, {
       batch: (part) => post({ type: "batch", id, ...part }, [part.text.buffer, part.html.buffer]),
       cancelled: () => latest !== id,
     }).then((result) => {
@@ -166,5 +158,5 @@ if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScop
   // (program.js, loaded so, would take the Worker for a tutor's: the
   // check's takes its messages after it.)
   self.importScripts("program.js", "wasi_files.js");
-  globalThis.tutorsCheckWorker(self);
+  globalThis.Tutors.checkWorker(self);
 }

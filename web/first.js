@@ -10,26 +10,30 @@
 // what is typed meanwhile); Ctrl-D and Ctrl-C, which a keyboard's field
 // does not take either, wait for tutors.js.
 "use strict";
+// The page's parts are in globalThis.Tutors; this script's are fetched
+// (the first module's fetch), firstScreen and firstShown, and it reads
+// typing (true once tutors.js takes the keys).
+globalThis.Tutors ||= {};
 // Over http(s) the first program's module is fetched from the start, as
 // its file (tutors.js compiles its bytes); from file://, where a page
 // fetches nothing, tutors.js loads its script instead.
-if (globalThis.tutorsFetched === undefined && /^https?:$/.test(location.protocol)) {
+if (globalThis.Tutors.fetched === undefined && /^https?:$/.test(location.protocol)) {
   const run = new URLSearchParams(location.search).get("run");
   const programs = (document.querySelector('meta[name="tutors-programs"]')?.content || "").split(" ");
   const name = programs.includes(run) ? run : "tutors";
-  globalThis.tutorsFetched = { [name]: fetch(`${name}.wasm`) };
+  globalThis.Tutors.fetched = { [name]: fetch(`${name}.wasm`) };
   // A fetch that fails is tutors.js's to handle, when it takes it.
-  globalThis.tutorsFetched[name].catch(() => {});
+  globalThis.Tutors.fetched[name].catch(() => {});
 }
-globalThis.tutorsFirstScreen = () => {
-  if (globalThis.tutorsFirst || document.getElementById("input") === null) return;
-  globalThis.tutorsFirst = true;
+globalThis.Tutors.firstScreen = () => {
+  if (globalThis.Tutors.firstShown || document.getElementById("input") === null) return;
+  globalThis.Tutors.firstShown = true;
   const body = document.body;
   const input = document.getElementById("input");
   for (const button of document.querySelectorAll("#keys button")) {
     button.addEventListener("pointerdown", (event) => event.preventDefault());
     button.addEventListener("click", () => {
-      if (globalThis.tutorsTyping || button.dataset.key !== "\r") return;
+      if (globalThis.Tutors.typing || button.dataset.key !== "\r") return;
       // What an input method is composing is committed first.
       input.blur();
       input.focus({ preventScroll: true });
@@ -52,7 +56,7 @@ globalThis.tutorsFirstScreen = () => {
 // As a file it may come before the page has been read: it waits until
 // the page is read, which is before the page's other scripts run.
 if (document.getElementById("input") === null) {
-  document.addEventListener("readystatechange", globalThis.tutorsFirstScreen, { once: true });
+  document.addEventListener("readystatechange", globalThis.Tutors.firstScreen, { once: true });
 } else {
-  globalThis.tutorsFirstScreen();
+  globalThis.Tutors.firstScreen();
 }

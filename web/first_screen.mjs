@@ -31,7 +31,7 @@ const fail = (module, what) => {
 // What a program writes before its first read.
 const written = (module) => new Promise((resolve) => {
   const chunks = [];
-  globalThis.tutorsProgram(globalThis)(
+  globalThis.Tutors.program(globalThis)(
     (imports) => WebAssembly.instantiate(readFileSync(module), imports)
       .then((made) => made.instance.exports),
     programs,

@@ -74,15 +74,21 @@
   // the version web/package-lock.json pins), so that the echo erases what
   // it drew; where those are not found, a terminal's rule for the common
   // cases: combining marks none, East Asian wide characters two.
+  // xterm.js's public API (terminal.unicode) takes a provider of widths
+  // but tells none; a provider of the page's own would have to write
+  // xterm.js's private encoding of a character's properties, and redraw
+  // every screen by other tables. So the widths are read from its Unicode
+  // service, this one reach past the public API, which
+  // web/test/line_discipline.test.mjs names: it fails where an upgrade
+  // moves it, rather than the fallback taking over unseen.
+  const kWideRanges = [
+    [0x1100, 0x115f], [0x2e80, 0x303e], [0x3040, 0xa4cf], [0xac00, 0xd7a3], [0xf900, 0xfaff],
+    [0xfe30, 0xfe6f], [0xff00, 0xff60], [0xffe0, 0xffe6], [0x20000, 0x3fffd],
+  ];
   const fallbackWidth = (code) => {
     if (code < 0x20 || (code >= 0x7f && code < 0xa0)) return 0;
-    const c = String.fromCodePoint(code);
-    if (/[\p{Mn}\p{Me}\p{Cf}]/u.test(c) && code !== 0xad) return 0;
-    const wide = (code >= 0x1100 && code <= 0x115f) || (code >= 0x2e80 && code <= 0xa4cf && code !== 0x303f) ||
-      (code >= 0xac00 && code <= 0xd7a3) || (code >= 0xf900 && code <= 0xfaff) ||
-      (code >= 0xfe30 && code <= 0xfe6f) || (code >= 0xff00 && code <= 0xff60) ||
-      (code >= 0xffe0 && code <= 0xffe6) || (code >= 0x20000 && code <= 0x3fffd);
-    return wide ? 2 : 1;
+    if (/[\p{Mn}\p{Me}\p{Cf}]/u.test(String.fromCodePoint(code)) && code !== 0xad) return 0;
+    return kWideRanges.some(([first, last]) => code >= first && code <= last) ? 2 : 1;
   };
   const terminalWidth = (terminal) => {
     const unicode = terminal._core && terminal._core.unicodeService;
@@ -193,25 +199,25 @@
         }
         const code = text.codePointAt(i);
         if (code > 0xffff) ++i;
-        if (code === 0x0a) {
-          this.x = 0;
-          this.lineFeed();
-          this.control();
-        } else if (code === 0x0d) {
-          this.x = 0;
-          this.control();
-        } else if (code === 0x08) {
-          this.x = Math.max(0, Math.min(this.x, kColumns - 1) - 1);
-          this.control();
-        } else if (code === 0x09) {
-          if (this.x < kColumns) this.x = this.x < kColumns - 8 ? (this.x & ~7) + 8 : kColumns - 1;
-          this.control();
-        } else if (code < 0x20 || (code >= 0x7f && code < 0xa0)) {
-          this.control();
-        } else {
-          this.print(code, owner);
-        }
+        if (code < 0x20 || (code >= 0x7f && code < 0xa0)) this.controlCharacter(code);
+        else this.print(code, owner);
       }
+    }
+
+    // A control character: a line end, a carriage return, a backspace and
+    // a tab move the cursor; every other one only ends what joins.
+    controlCharacter(code) {
+      if (code === 0x0a) {
+        this.x = 0;
+        this.lineFeed();
+      } else if (code === 0x0d) {
+        this.x = 0;
+      } else if (code === 0x08) {
+        this.x = Math.max(0, Math.min(this.x, kColumns - 1) - 1);
+      } else if (code === 0x09 && this.x < kColumns) {
+        this.x = this.x < kColumns - 8 ? (this.x & ~7) + 8 : kColumns - 1;
+      }
+      this.control();
     }
 
     // The cursor moved to `place` by the terminal's own sequences (up or
@@ -225,6 +231,29 @@
       return moves;
     }
   }
+
+  // What the special characters do (stty sane's), each given the line
+  // discipline and the code; every other character goes into the line.
+  const kSpecial = new Map([
+    // ICRNL: CR is a line end
+    [0x0d, (line) => line.lineEnd()],
+    [0x0a, (line) => line.lineEnd()],
+    // VEOF
+    [0x04, (line) => (line.characters.length === 0 ? line.actions.push(["end"]) : line.deliver(""))],
+    [0x7f, (line) => line.erase()], // VERASE
+    [0x15, (line) => { // VKILL, with ECHOKE: erased from the screen
+      while (line.characters.length > 0) line.erase();
+    }],
+    [0x17, (line) => line.eraseWord()], // VWERASE
+    [0x12, (line) => line.reprint()], // VREPRINT
+    [0x16, (line) => line.literalNext()], // VLNEXT
+    [0x03, (line, code) => line.signal(code, "interrupt")], // VINTR
+    [0x1c, (line, code) => line.signal(code, "quit")], // VQUIT
+    [0x1a, (line, code) => line.signal(code, "suspend")], // VSUSP
+    // VSTART and VSTOP: flow control, never in the line
+    [0x11, () => {}],
+    [0x13, () => {}],
+  ]);
 
   class LineDiscipline {
     // `width` gives the cells the terminal gives a code point: 0 for a
@@ -281,44 +310,22 @@
         this.insert(code);
         return;
       }
-      switch (code) {
-        case 0x0d: // ICRNL: CR is a line end
-        case 0x0a:
-          this.echo("\r\n");
-          this.cursor.write("\r\n");
-          this.deliver("\n");
-          break;
-        case 0x04: // VEOF
-          if (this.characters.length === 0) this.actions.push(["end"]);
-          else this.deliver("");
-          break;
-        case 0x7f: // VERASE
-          this.erase();
-          break;
-        case 0x15: // VKILL, with ECHOKE: erased from the screen
-          while (this.characters.length > 0) this.erase();
-          break;
-        case 0x17: // VWERASE
-          this.eraseWord();
-          break;
-        case 0x12: // VREPRINT
-          this.reprint();
-          break;
-        case 0x16: { // VLNEXT: "^", and the cursor back on it
-          const cells = this.cursor.print(0x5e, null);
-          this.echo("^" + this.cursor.moveTo(cells));
-          this.literal = true;
-          break;
-        }
-        case 0x03: this.signal(code, "interrupt"); break; // VINTR
-        case 0x1c: this.signal(code, "quit"); break; // VQUIT
-        case 0x1a: this.signal(code, "suspend"); break; // VSUSP
-        case 0x11: // VSTART and VSTOP: flow control, never in the line
-        case 0x13:
-          break;
-        default:
-          this.insert(code);
-      }
+      const special = kSpecial.get(code);
+      if (special === undefined) this.insert(code);
+      else special(this, code);
+    }
+
+    lineEnd() {
+      this.echo("\r\n");
+      this.cursor.write("\r\n");
+      this.deliver("\n");
+    }
+
+    // Ctrl-V: "^", and the cursor back on it, until the next character.
+    literalNext() {
+      const cells = this.cursor.print(0x5e, null);
+      this.echo("^" + this.cursor.moveTo(cells));
+      this.literal = true;
     }
 
     shown() {
@@ -426,10 +433,13 @@
     }
   }
 
-  // The line that stands for a cleared screen in a saved session: 80
-  // hyphens, a terminal's width, so that a printout runs the screens on
-  // one after another rather than a page each.
-  const kScreenRule = "-".repeat(kColumns);
+  // The line that stands for a cleared screen in a saved session: a form
+  // feed, which is what the programs write for a clear where their output
+  // is a file, then 80 hyphens, a terminal's width, so that the file reads
+  // as screens one after another (and a printout, which drops the form
+  // feed, runs them on rather than a page each). A line of hyphens alone
+  // is a tutor's own text, never a clear.
+  const kScreenRule = "\f" + "-".repeat(kColumns);
 
   // Format controls (bidirectional embeddings, overrides and isolates,
   // zero-width characters, the soft hyphen, the byte order mark) and the
@@ -484,7 +494,7 @@
 
     // The session as "Save session" saves it, to print and to hand in: as
     // `text`, but with the first screen at the very start, and each later
-    // cleared screen after a line of 80 hyphens of its own (a line end
+    // cleared screen after a line of its own, kScreenRule (a line end
     // first where the screen before did not end its line).
     get saved() {
       let saved = "";
@@ -496,7 +506,7 @@
     }
   }
 
-  globalThis.tutorsLine = {
+  (globalThis.Tutors ||= {}).line = {
     LineDiscipline, Transcript, visibleText, terminalWidth, fallbackWidth, kColumns, kRows, kScreenRule,
   };
 })();

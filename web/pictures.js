@@ -258,7 +258,7 @@
     });
   }
 
-  globalThis.tutorsPictures = {
+  (globalThis.Tutors ||= {}).pictures = {
     // Shows a picture (its bytes), in place of the last, and calls `fit`
     // for the screen's size beside it.
     show(bytes, fit) {

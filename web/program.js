@@ -11,7 +11,7 @@
 // build runs it under node to render the menu's first screen.
 "use strict";
 
-globalThis.tutorsProgram = function tutorsProgram(scope) {
+(globalThis.Tutors ||= {}).program = function program(scope) {
   "use strict";
   // What asyncify_get_state() says the module is doing.
   const Asyncify = Object.freeze({ normal: 0, unwinding: 1, rewinding: 2 });
@@ -184,7 +184,7 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
       const instantiate = data.script !== undefined
         ? (imports) => {
           scope.importScripts(data.script);
-          return scope.tutorsScripts[data.name](imports);
+          return scope.Tutors.scripts[data.name](imports);
         }
         : (imports) => WebAssembly.instantiate(data.module, imports)
           .then((made) => (made.instance || made).exports);
@@ -203,5 +203,5 @@ globalThis.tutorsProgram = function tutorsProgram(scope) {
 };
 
 if (typeof WorkerGlobalScope !== "undefined" && self instanceof WorkerGlobalScope) {
-  globalThis.tutorsProgram(self);
+  globalThis.Tutors.program(self);
 }

@@ -188,5 +188,5 @@
     }
   }
 
-  globalThis.tutorsHost = { ProgramHost, kMenuEnded, kPressEnter, kBlocked };
+  (globalThis.Tutors ||= {}).host = { ProgramHost, kMenuEnded, kPressEnter, kBlocked };
 })();

@@ -3,7 +3,7 @@
 // its own origin but no WebAssembly (script-src 'self' without
 // 'wasm-unsafe-eval'). Takes what binaryen's wasm2js makes of the module,
 // an ES module, and writes a classic script that sets
-// globalThis.tutorsScripts[NAME] to a function of the module's imports,
+// globalThis.Tutors.scripts[NAME] to a function of the module's imports,
 // keyed by their module ("tutors", "wasi_snapshot_preview1"), giving its
 // exports as WebAssembly's would.
 //
@@ -45,7 +45,7 @@ process.stdout.write([
   "// The program's module as plain JavaScript (made by binaryen's wasm2js), for a",
   "// site whose security policy allows no WebAssembly; program.js loads it.",
   "\"use strict\";",
-  `(globalThis.tutorsScripts = globalThis.tutorsScripts || {})[${JSON.stringify(name)}] = function (imports) {`,
+  `((globalThis.Tutors ||= {}).scripts ||= {})[${JSON.stringify(name)}] = function (imports) {`,
   ...imports,
   ...body,
   "return retasmFunc;",

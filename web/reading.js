@@ -68,15 +68,7 @@
         }
         const line = lines[i];
         if (line.text === undefined) {
-          // The cursor's line: what is before it, the cursor, the rest.
-          if (block.firstChild?.nodeType !== Node.TEXT_NODE || block.childNodes[1] !== this.caret ||
-              block.childNodes.length !== 3) {
-            block.replaceChildren(document.createTextNode(""), this.caret, document.createTextNode(""));
-          }
-          if (block.firstChild.data !== line.before) block.firstChild.data = line.before;
-          if (block.lastChild.data !== line.after) block.lastChild.data = line.after;
-          block.className = "";
-          delete block.dataset.text;
+          this.renderCursorLine(block, line);
         } else if (block.dataset.text !== line.text || block.contains(this.caret)) {
           const indent = line.text.length - line.text.trimStart().length;
           const centred = indent >= kCentred;
@@ -88,7 +80,19 @@
       while (blocks.length > lines.length) blocks[blocks.length - 1].remove();
       return this.caret;
     }
+
+    // The cursor's line: what is before it, the cursor, the rest.
+    renderCursorLine(block, line) {
+      if (block.firstChild?.nodeType !== Node.TEXT_NODE || block.childNodes[1] !== this.caret ||
+          block.childNodes.length !== 3) {
+        block.replaceChildren(document.createTextNode(""), this.caret, document.createTextNode(""));
+      }
+      if (block.firstChild.data !== line.before) block.firstChild.data = line.before;
+      if (block.lastChild.data !== line.after) block.lastChild.data = line.after;
+      block.className = "";
+      delete block.dataset.text;
+    }
   }
 
-  globalThis.tutorsReading = { ReadingView, screenLines };
+  (globalThis.Tutors ||= {}).reading = { ReadingView, screenLines };
 })();

@@ -8,7 +8,7 @@
 // `files` itself, where the page takes it from afterwards. Nothing is read
 // from or written to anywhere else; standard input is empty.
 //
-// tutorsWasiFiles(files, { writable }) gives, for program.js's runProgram
+// Tutors.wasiFiles(files, { writable }) gives, for program.js's runProgram
 // (its host's `system`), a function of the module's memory that returns
 // the WASI calls it adds to the shim's own (which it falls back on for the
 // standard descriptors). `files` maps each path to its bytes (a
@@ -17,7 +17,7 @@
 // not read).
 "use strict";
 
-globalThis.tutorsWasiFiles = function tutorsWasiFiles(files, { writable = false } = {}) {
+(globalThis.Tutors ||= {}).wasiFiles = function wasiFiles(files, { writable = false } = {}) {
   // WASI's numbers (wasi/api.h).
   const kAccess = 2;
   const kBadf = 8;
@@ -342,30 +342,33 @@ globalThis.tutorsWasiFiles = function tutorsWasiFiles(files, { writable = false 
   };
 };
 
+// The byte arrays `parts` as one, in order.
+(globalThis.Tutors ||= {}).joined = function joined(parts) {
+  const all = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+  let at = 0;
+  for (const part of parts) {
+    all.set(part, at);
+    at += part.length;
+  }
+  return all;
+};
+
 // Runs the command whose exports `instantiate(imports)` gives (a promise,
 // or the exports themselves) once, by program.js's runProgram: `program`
 // its name, `args` its arguments after it, `files` its folder as above
 // (`writable` for one it makes files in). Resolves to its exit status and what
 // it wrote, { status, output, errors } (standard output and error, bytes);
 // rejects where it could not be made or stopped on an error.
-globalThis.tutorsRunCommand = function tutorsRunCommand(instantiate, { program, args, files, writable = false }) {
+(globalThis.Tutors ||= {}).runCommand = function runCommand(instantiate, { program, args, files, writable = false }) {
   const written = { 1: [], 2: [] };
-  const joined = (parts) => {
-    const all = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-    let at = 0;
-    for (const part of parts) {
-      all.set(part, at);
-      at += part.length;
-    }
-    return all;
-  };
+  const { joined } = globalThis.Tutors;
   return new Promise((resolve, reject) => {
     // (No Worker's scope: in the check's Worker, runProgram would take its
     // messages for a tutor's.)
-    globalThis.tutorsProgram({})(instantiate, [], {
+    globalThis.Tutors.program({})(instantiate, [], {
       name: program,
       args,
-      system: globalThis.tutorsWasiFiles(files, { writable }),
+      system: globalThis.Tutors.wasiFiles(files, { writable }),
       write: (fd, bytes) => written[fd].push(bytes),
       read: () => reject(new Error(`${program} asked for a line`)),
       exit: (status) => resolve({ status, output: joined(written[1]), errors: joined(written[2]) }),

@@ -3,12 +3,12 @@
 // is (no compression: answers files are a few hundred bytes), its name in
 // UTF-8 and flagged so, with the local time `date` as its time.
 //
-// tutorsZip([{ name, bytes }...], date) gives the archive's bytes. Names
+// Tutors.zip([{ name, bytes }...], date) gives the archive's bytes. Names
 // use "/" between folders; each must be under 64 KiB, and the archive
 // under 4 GiB (no Zip64), which a class's answers never come near.
 "use strict";
 
-globalThis.tutorsZip = function tutorsZip(entries, date) {
+(globalThis.Tutors ||= {}).zip = function zip(entries, date) {
   const kLocal = 0x04034b50;
   const kCentral = 0x02014b50;
   const kEnd = 0x06054b50;

@@ -237,7 +237,7 @@ for (const name of programs) {
               ` as JavaScript ${kib(script.raw)} ${kib(script.gzipped)}`);
 }
 const common = ["index.html", "first.js", "xterm.css", "xterm.js", "line_discipline.js", "program.js",
-                "program_host.js", "reading.js", "tutors.js", "pictures.js"];
+                "program_host.js", "reading.js", "tutors.js", "pictures.js", "common.js"];
 // Over http(s) the page fetches each module as its file; from file://
 // (or where a policy allows no fetch) it loads each one's script.
 const whole = sizes(pageFolder, [...common, ...programs.map((name) => `${name}.wasm`)]);

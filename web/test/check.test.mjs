@@ -482,8 +482,8 @@ test("the page loads its own files alone, and sends nothing when it checks", asy
     await result(page);
     const loaded = [...site.requested];
     assert.deepEqual([...new Set(loaded)].sort(),
-                     ["assign_page.js", "check.html", "check.js", "check_worker.js", "program.js", "tutors-check.wasm.js",
-                      "wasi_files.js", "zip.js"]);
+                     ["assign_page.js", "check.html", "check.js", "check_worker.js", "common.js", "program.js",
+                      "tutors-check.wasm.js", "wasi_files.js", "zip.js"]);
     await pick(page, genuineNames);
     await result(page);
     assert.deepEqual(site.requested, loaded);

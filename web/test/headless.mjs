@@ -7,7 +7,7 @@ import "../line_discipline.js";
 const require = createRequire(import.meta.url);
 const { Terminal } = require("@xterm/xterm");
 
-export const { LineDiscipline, Transcript, visibleText, terminalWidth, fallbackWidth } = globalThis.tutorsLine;
+export const { LineDiscipline, Transcript, visibleText, terminalWidth, fallbackWidth } = globalThis.Tutors.line;
 
 // An 80x24 xterm.js terminal set up as the page sets it up, with what it
 // shows: its 24 lines (trailing blanks dropped) and the cursor.

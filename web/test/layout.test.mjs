@@ -280,6 +280,31 @@ for (const [what, sizes] of [
   });
 }
 
+// The page finds the cursor's cell from the box of xterm.js's element (its
+// public API's terminal.element), which stands for the grid as drawn: so
+// that box is the grid's, at any size the grid is drawn at. (The grid's own
+// element is measured here by xterm.js's class name for it, which the page
+// does not use.)
+test("the terminal's element is the size of the grid drawn, wherever the grid is drawn", async () => {
+  const page = await open(shared.browser, shared.server.url, { viewport: { width: 1024, height: 768 } });
+  const [menu] = screens.menu;
+  await waitForScreen(page, menu.screen, menu.cursor);
+  for (const viewport of [{ width: 1024, height: 768 }, { width: 844, height: 390 },
+                          { width: 1600, height: 1000, deviceScaleFactor: 2 }, { width: 700, height: 900 }]) {
+    await page.setViewport(viewport);
+    await frame();
+    const boxes = await page.evaluate(() => [window.terminal.element, document.querySelector(".xterm-screen")]
+      .map((element) => {
+        const box = element.getBoundingClientRect();
+        return [box.left, box.top, box.width, box.height];
+      }));
+    assert.ok(boxes[1][2] > 0, JSON.stringify(viewport));
+    assert.deepEqual(boxes[0], boxes[1], JSON.stringify(viewport));
+  }
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 // Zoomed to 200%, a window has half as many CSS pixels each way: a
 // desktop's 1366x768 is 683x384.
 for (const [width, height] of [[1024, 768], [1366, 768]]) {

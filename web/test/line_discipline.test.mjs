@@ -162,9 +162,27 @@ test("line mode: the line so far, for the page's input element, and the line as 
   assert.equal(result.discipline.text, "");
 });
 
-test("the echo's widths are xterm.js's own, and the fallback agrees on common characters", () => {
-  const { width } = headlessTerminal();
+// The one private reach into xterm.js: its Unicode service's wcwidth
+// (terminal._core.unicodeService), which its public API does not tell. An
+// upgrade that moves it fails here, and so does one whose widths are not
+// what its terminal draws (the cursor's moves, through the public API).
+test("the echo's widths are xterm.js's own, from terminal._core.unicodeService.wcwidth, as its screen takes them", async () => {
+  const { terminal, width, write } = headlessTerminal();
+  assert.equal(typeof terminal._core?.unicodeService?.wcwidth, "function",
+               "xterm.js has no _core.unicodeService.wcwidth: line_discipline.js's terminalWidth needs another way");
   assert.notEqual(width, fallbackWidth, "the pinned xterm.js gives no widths of its own");
+  const codes = ["a", "é", "\u0301", "\u200b", "漢", "가", "Ａ", "𝟒", "\u{20000}", "\u05d0", "\u{1f600}", "\u0e31"]
+    .map((c) => c.codePointAt(0));
+  for (let code = 0xa0; code < 0x30000; code += 331) if (code < 0xd800 || code >= 0xe000) codes.push(code);
+  for (const code of codes) {
+    // After an "a": a mark joins it, others move the cursor by their cells.
+    await write(`\x1b[H\x1b[2Ja${String.fromCodePoint(code)}`);
+    assert.equal(terminal.buffer.active.cursorX - 1, width(code), `U+${code.toString(16)}`);
+  }
+});
+
+test("the fallback widths agree with xterm.js's on common characters", () => {
+  const { width } = headlessTerminal();
   for (const c of ["a", "é", "\u0301", "\u200b", "漢", "가", "Ａ", "𝟒", "\u{20000}", "\u05d0"]) {
     const code = c.codePointAt(0);
     assert.equal(fallbackWidth(code), width(code), `U+${code.toString(16)}`);
@@ -182,8 +200,8 @@ test("transcript: a cleared screen starts with a form feed, escapes go, answers 
   assert.equal(transcript.text, "\f   Menu\n\nChoose: 1\n\fPage\n\nThe menu has ended.\na\tb^H\n");
 });
 
-test("transcript saved: the first screen at the start, each later one after a rule of 80 hyphens", () => {
-  const rule = "-".repeat(80);
+test("transcript saved: the first screen at the start, each later one after a line of a form feed and 80 hyphens", () => {
+  const rule = `\f${"-".repeat(80)}`;
   for (const [what, writes, saved] of [
     ["a clear first", ["\x1b[H\x1b[2JMenu\nChoose: ", "1\n", "\x1b[H\x1b[2JPage\n"],
       `Menu\nChoose: 1\n${rule}\nPage\n`],
@@ -192,12 +210,15 @@ test("transcript saved: the first screen at the start, each later one after a ru
     ["a line not ended at a clear", ["Choose: \x1b[2JPage"], `Choose: \n${rule}\nPage`],
     ["two clears in a row", ["\x1b[2JA\n\x1b[2J\x1b[2JB\n"], `A\n${rule}\n${rule}\nB\n`],
     ["no clear at all", ["plain\n"], "plain\n"],
+    // A tutor's own rule of 80 hyphens is its text, not a clear.
+    ["a rule drawn", [`Table\n${"-".repeat(80)}\nrow\n\x1b[2JNext\n`], `Table\n${"-".repeat(80)}\nrow\n${rule}\nNext\n`],
   ]) {
     const transcript = new Transcript();
     // Odd entries are answers, as the page gives them.
     writes.forEach((text, i) => (i % 2 === 0 ? transcript.output(text) : transcript.answer(text)));
     assert.equal(transcript.saved, saved, what);
-    assert.ok(!transcript.saved.includes("\f"), what);
+    // A form feed is only ever the first character of a clear's own line.
+    assert.ok(transcript.saved.split("\n").every((line) => !line.includes("\f") || line === rule), what);
   }
 });
 

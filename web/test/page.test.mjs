@@ -268,7 +268,7 @@ function module({ types = [[[], []]], imports = [], type = 0, code }) {
 }
 // The page with `bytes` as qstar's module, its file and its script.
 async function inPlaceOfQstar(bytes) {
-  const script = `(globalThis.tutorsModules = globalThis.tutorsModules || {}).qstar = "${bytes.toString("base64")}";`;
+  const script = `((globalThis.Tutors ||= {}).modules ||= {}).qstar = "${bytes.toString("base64")}";`;
   const standIn = await serve(pageFolder, { overrides: { "qstar.wasm": bytes, "qstar.wasm.js": script } });
   const page = await open(shared.browser, `${standIn.url}?run=qstar`);
   page.on("close", () => standIn.close());
@@ -609,7 +609,7 @@ function checkedByTheTeacher(file) {
   return checked.stdout;
 }
 
-test("Save session downloads every screen of the session in order, each after a rule line, as a TERM=dumb terminal records them", async () => {
+test("Save session downloads every screen of the session in order, each after a cleared screen's line, as a TERM=dumb terminal records them", async () => {
   const folder = mkdtempSync(join(tmpdir(), "tutors-saved-"));
   const context = await shared.browser.createBrowserContext({
     downloadBehavior: { policy: "allow", downloadPath: folder },
@@ -629,10 +629,12 @@ test("Save session downloads every screen of the session in order, each after a 
     const [saved] = await savedFiles(folder, 1);
     assert.match(saved.name, /^tutors-session-\d{4}-\d\d-\d\d-\d{6}-Amara-Okafor\.txt$/);
     // The name's line, then the loop as a pipe shows it, in the saved form
-    // (session_script's saved_form()): the first screen, and no form feed.
+    // (session_script's saved_form()): the first screen, and a form feed
+    // only as the first character of each cleared screen's own line.
     assert.ok(screens.loop_saved.endsWith("Q\n"));
     assert.equal(saved.text, `Name: Amara Okafor\n${screens.loop_saved.slice(0, -"Q\n".length)}`);
-    assert.ok(!saved.text.includes("\f"));
+    const clears = saved.text.split("\n").filter((line) => line.includes("\f"));
+    assert.ok(clears.length > 0 && clears.every((line) => line === `\f${"-".repeat(80)}`), JSON.stringify(clears));
     // The teacher's check reads the file as it was saved: the native
     // tutors-check, which every native build makes, so one missing fails.
     const report = checkedByTheTeacher(join(folder, saved.name));
@@ -752,8 +754,8 @@ for (const how of ["Q", "Ctrl-D", "Ctrl-C", "Q, Enter, Q"]) {
       "Ctrl-D": `${beforeQ}\n${ended}`,
       // An interrupt: shown where it was typed.
       "Ctrl-C": `${beforeQ}^C\n${ended}`,
-      // The menu again, after a rule line as every later screen.
-      "Q, Enter, Q": `${loop}${ended}${"-".repeat(80)}\n${loop.slice(0, loop.indexOf(question) + question.length)}Q\n${ended}`,
+      // The menu again, after a cleared screen's line as every later screen.
+      "Q, Enter, Q": `${loop}${ended}\f${"-".repeat(80)}\n${loop.slice(0, loop.indexOf(question) + question.length)}Q\n${ended}`,
     }[how];
     assert.equal(saved, expected);
     const folder = mkdtempSync(join(tmpdir(), "tutors-saved-"));

@@ -307,7 +307,7 @@ test("buildbuy's what-if: an annual usage, the cost of making and of buying ther
 test("the what-if works as the tutors' own arithmetic does, to the bit, on 2000 random cases of each", async () => {
   const cases = JSON.parse(readFileSync(join(dirname(process.env.TUTORS_SCREENS), "what_if_cases.json"), "utf8"));
   const page = await open(shared.browser, shared.server.url);
-  await page.waitForFunction(() => globalThis.tutorsPictures !== undefined);
+  await page.waitForFunction(() => globalThis.Tutors.pictures !== undefined);
   const wrong = await page.evaluate((all) => {
     const view = new DataView(new ArrayBuffer(4));
     const real = (bits) => {
@@ -315,7 +315,7 @@ test("the what-if works as the tutors' own arithmetic does, to the bit, on 2000 
       return view.getFloat32(0);
     };
     const same = (a, b) => Object.is(a, b) || (Number.isNaN(a) && Number.isNaN(b));
-    const { total, making, buying, whole } = globalThis.tutorsPictures.arithmetic;
+    const { total, making, buying, whole } = globalThis.Tutors.pictures.arithmetic;
     const out = [];
     const check = (name, rows, work) => {
       for (const row of rows) {

@@ -107,11 +107,12 @@ test(`the page prints the whole session as saved, compactly: a short problem of 
   const saved = screens.loop_saved;
   const firstLine = screens.menu[0].screen.find((line) => line.trim() !== "");
   assert.equal(printed.split("\n")[0], firstLine);
+  // (Printed, a cleared screen's line has no form feed.)
   assert.equal(printed.split("\n").filter((line) => line === kRule).length,
-               saved.split("\n").filter((line) => line === kRule).length);
+               saved.split("\n").filter((line) => line === `\f${kRule}`).length);
   assert.ok(!printed.includes("\f") && !printed.includes("Save session"), printed);
   // Every line the session showed, in order, blank lines apart.
-  const shown = saved.split("\n").filter((line) => line.trim() !== "");
+  const shown = saved.replaceAll("\f", "").split("\n").filter((line) => line.trim() !== "");
   assert.deepEqual(printed.split("\n").filter((line) => line.trim() !== "").slice(0, shown.length), shown);
   assert.ok(!/\n\n\n/.test(printed), "runs of blank lines are printed as one");
   // After it, each problem's picture with its working, black on white.

@@ -9,7 +9,7 @@ import { test } from "node:test";
 import "../program_host.js";
 import { LineDiscipline, fallbackWidth } from "./headless.mjs";
 
-const { ProgramHost, kMenuEnded, kPressEnter, kBlocked } = globalThis.tutorsHost;
+const { ProgramHost, kMenuEnded, kPressEnter, kBlocked } = globalThis.Tutors.host;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 const settle = () => new Promise((resolve) => setTimeout(resolve, 0));

@@ -21,7 +21,7 @@ const page = process.env.TUTORS_PAGE;
 const kProgram = "tutors-check";
 vm.runInThisContext(readFileSync(join(page, `${kProgram}.wasm.js`), "utf8"));
 vm.runInThisContext(readFileSync(join(page, `${kProgram}.asm.js`), "utf8"));
-const module = await WebAssembly.compile(Buffer.from(globalThis.tutorsModules[kProgram], "base64"));
+const module = await WebAssembly.compile(Buffer.from(globalThis.Tutors.modules[kProgram], "base64"));
 
 const folder = mkdtempSync(join(tmpdir(), "tutors-wasi-files-"));
 after(() => rmSync(folder, { recursive: true, force: true }));
@@ -76,9 +76,9 @@ for (const [what, names, files] of cases) {
         [name, bytes === "folder" ? bytes : typeof bytes === "string" ? encoder.encode(bytes) : new Uint8Array(bytes)]));
       for (const instantiate of [
         (imports) => WebAssembly.instantiate(module, imports).then((instance) => instance.exports),
-        (imports) => globalThis.tutorsScripts[kProgram](imports),
+        (imports) => globalThis.Tutors.scripts[kProgram](imports),
       ]) {
-        const got = await globalThis.tutorsRunCommand(instantiate, { program: kProgram, args, files: inMemory });
+        const got = await globalThis.Tutors.runCommand(instantiate, { program: kProgram, args, files: inMemory });
         assert.equal(got.status, expected.status);
         assert.equal(Buffer.from(got.output).toString(), expected.output.toString());
         assert.equal(Buffer.from(got.errors).toString(), expected.errors.toString());
@@ -89,7 +89,7 @@ for (const [what, names, files] of cases) {
 
 test("a file the browser could not read is one that cannot be read", async () => {
   const instantiate = (imports) => WebAssembly.instantiate(module, imports).then((instance) => instance.exports);
-  const got = await globalThis.tutorsRunCommand(instantiate, {
+  const got = await globalThis.Tutors.runCommand(instantiate, {
     program: kProgram, args: ["--", "gone.txt", "locked.txt"], files: { "gone.txt": 44, "locked.txt": 2 },
   });
   assert.equal(got.status, 1);
