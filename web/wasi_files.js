@@ -99,6 +99,20 @@
     if (parent === undefined) return kNoent;
     return parent.kind === "folder" ? at : kNotDir;
   };
+  // The entry that path_open opens at `path` from `fd` with `oflags`:
+  // made where it is missing and is to be created. Or a WASI error number.
+  const toOpen = (fd, path, oflags) => {
+    const entry = lookUp(fd, path);
+    if (!(oflags & kCreate)) return entry;
+    if (typeof entry !== "number") return oflags & kExclusive ? kExist : entry;
+    if (entry !== kNoent) return entry;
+    const at = newPath(fd, path);
+    if (typeof at === "number") return at;
+    const file = made("file", { path: at, bytes: new Uint8Array(0) });
+    entries.set(at, file);
+    files[at] = file.bytes;
+    return file;
+  };
   const children = (entry) => [...entries.values()]
     .filter((other) => other !== folder && other !== entry && parentOf(other.path) === entry.path)
     .sort((a, b) => (a.path < b.path ? -1 : a.path > b.path ? 1 : 0));
@@ -193,18 +207,8 @@
         const where = rest[rest.length - 1];
         const fdflags = rest[rest.length - 2];
         const asked = wide(rest.slice(0, rest.length === 4 ? 1 : 2));
-        const name = text(path, size);
         if (!writable && (oflags & (kCreate | kTruncate) || asked & kWrites)) return kReadOnly;
-        let entry = lookUp(fd, name);
-        if (entry === kNoent && oflags & kCreate) {
-          const at = newPath(fd, name);
-          if (typeof at === "number") return at;
-          entry = made("file", { path: at, bytes: new Uint8Array(0) });
-          entries.set(at, entry);
-          files[at] = entry.bytes;
-        } else if (typeof entry !== "number" && oflags & kCreate && oflags & kExclusive) {
-          return kExist;
-        }
+        const entry = toOpen(fd, text(path, size), oflags);
         if (typeof entry === "number") return entry;
         if (entry.kind === "error") return entry.error;
         if (oflags & kDirectoryOnly && entry.kind !== "folder") return kNotDir;
