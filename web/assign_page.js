@@ -84,6 +84,16 @@
     box.hidden = text === "";
   };
   const failure = (error) => String(error?.message ?? error);
+  // The web build's programs run each program they replay on the stack of
+  // the one before, and past some hundreds in one run refuse the rest as
+  // "too long to check with others", where the native programs go on: a
+  // class that big is made or marked here only in part, and what the page
+  // would offer would not be the native programs' (a student past the
+  // limit would get no problems, or 0 points).
+  const kTooLong = "too long to check with others (over ";
+  const tooBig = (...runs) => runs.some((ran) => ran !== null && decode(ran.output).includes(kTooLong));
+  const kTooBig = "The class is too large for this page: past some hundreds of programs in one run, " +
+    "the programs built for the web check no more (see below). Use the programs on a computer for it.";
 
   // ---- Making the cards ----------------------------------------------------
   const kOut = "assignment";
@@ -155,7 +165,8 @@
       const ran = await run("tutors-assign", input.args, input.files, true);
       show(cards.errors, decode(ran.errors));
       if (ran.status !== 0) {
-        cards.status.textContent = "The cards could not be made: see below.";
+        cards.status.textContent = decode(ran.errors).includes(kTooLong) ? kTooBig
+          : "The cards could not be made: see below.";
         return;
       }
       const keys = keysOf(input.files);
@@ -258,6 +269,10 @@
       const html = await run("tutors-check", [...options, "--html", "--", ...names], files);
       const grades = roster ? await run("tutors-check", [...options, "--grades", ...title, "--", ...names], files) : null;
       if (mine !== marking) return;
+      if (tooBig(text, html, grades)) {
+        mark.status.textContent = kTooBig;
+        return;
+      }
       marked = { html: html.output, grades: grades?.output ?? null };
       mark.html.disabled = false;
       mark.grades.disabled = grades === null;

@@ -401,6 +401,40 @@ test("no class list: the report, and the grades wait for one; an assignment that
   await page.close();
 });
 
+// The web build's programs check some hundreds of programs in one run (each
+// on the stack of the one before), where the native ones go on: a class
+// past that is refused, never made or marked in part.
+test("a class too large for the programs built for the web: no cards and no grades, and the page says so", async () => {
+  const big = join(folder, "big");
+  mkdirSync(big);
+  const rows = ["id,name,email"];
+  for (let i = 1; i <= 120; ++i) rows.push(`b${i},Student ${i},`);
+  writeFileSync(join(big, "class.csv"), `${rows.join("\n")}\n`);
+  cpSync(join(folder, "key.txt"), join(big, "key.txt"));
+  cpSync(join(folder, "teachers-secret"), join(big, "teachers-secret"));
+  const run = runNative("tutors-assign", ["--roster", "class.csv", "--key", "key.txt", "--secret", "teachers-secret", "out"],
+                        { cwd: big });
+  assert.equal(run.status, 0, run.stderr.toString());
+  const page = await openPage();
+  await (await page.$("#roster")).uploadFile(join(big, "class.csv"));
+  await (await page.$("#problems")).uploadFile(join(big, "key.txt"));
+  await (await page.$("#secret")).uploadFile(join(big, "teachers-secret"));
+  await page.click("#make");
+  await page.waitForFunction(() => /^(Made|The)/.test(document.getElementById("cards-status").textContent), { timeout: 30000 });
+  assert.match(await text(page, "cards-status"), /^The class is too large for this page/);
+  assert.match(await text(page, "cards-errors"), /too long to check with others/);
+  assert.equal(await page.$eval("#cards-line", (line) => line.hidden), true);
+  // Marked from the native cards: each student's answers as the hand-in.
+  await (await page.$("#assignment")).uploadFile(join(big, "out", "assignment.csv"));
+  await (await page.$("#mark-roster")).uploadFile(join(big, "class.csv"));
+  const keys = readdirSync(join(big, "out", "keys")).map((name) => join(big, "out", "keys", name));
+  await (await page.$("#mark-files")).uploadFile(...keys);
+  await page.waitForFunction(() => /^(Marked|The)/.test(document.getElementById("mark-status").textContent), { timeout: 30000 });
+  assert.match(await text(page, "mark-status"), /^The class is too large for this page/);
+  assert.deepEqual(await page.$$eval("#mark-line button", (buttons) => buttons.map((button) => button.disabled)), [true, true]);
+  await page.close();
+});
+
 // ---- Wherever the page is opened -----------------------------------------------
 test("from file://, and under a policy that allows no WebAssembly: the same cards and marks", async () => {
   const site = await serve(pageFolder, { headers: { "Content-Security-Policy": "script-src 'self'" } });
