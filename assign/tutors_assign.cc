@@ -12,6 +12,7 @@
 // next from its `finish`, and returns the exit status from there.
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -623,6 +624,19 @@ int main(int argc, char** argv) {
     ids.push_back(student.id);
   }
   names = assign::file_names(ids);
+  // Distinct by their making, but for two hashes alike: never one file.
+  std::map<std::string, size_t> by_name;
+  for (size_t s = 0; s < names.size(); ++s) {
+    std::string folded = names[s];
+    for (char& c : folded) {
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    const auto [at, fresh] = by_name.emplace(folded, s);
+    if (!fresh) {
+      return fail(2, "the identifiers " + named(ids[at->second]) + " and " +
+                         named(ids[s]) + " give one file name");
+    }
+  }
 
   if (assign::folder::kind_of(outdir) == assign::folder::Kind::kMissing) {
     if (!assign::folder::make_folder(outdir)) {
