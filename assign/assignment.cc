@@ -132,30 +132,35 @@ std::string at_line(size_t line, const std::string& what) {
   return "line " + std::to_string(line) + ": " + what;
 }
 
-}  // namespace
+// Where the header puts each column the assignment needs.
+struct Header {
+  size_t cells = 0;
+  size_t student = 0, name = 0, email = 0, number = 0, tutor = 0;
+  std::vector<TutorColumns> tutors;
+};
 
-AssignmentReading read_assignment(std::string_view text,
-                                  std::span<const Tutor> tutors) {
-  Records records(text);
-  CsvRecord header;
-  if (!records.next(header)) {
-    return {{}, records.error().empty() ? "it is empty" : records.error()};
-  }
+// Reads the header into `header`; returns what is wrong, or nothing.
+std::string header_of(const CsvRecord& record, std::span<const Tutor> tutors,
+                      Header& header) {
   std::map<std::string, size_t, std::less<>> where;
-  for (size_t i = 0; i < header.cells.size(); ++i) {
-    where.emplace(std::string(trimmed(header.cells[i])), i);
+  for (size_t i = 0; i < record.cells.size(); ++i) {
+    where.emplace(std::string(trimmed(record.cells[i])), i);
   }
-  std::vector<std::string> missing;
+  std::string missing;
+  size_t count = 0;
   const auto column = [&](const std::string& name) -> size_t {
     const auto found = where.find(name);
     if (found != where.end()) return found->second;
-    missing.push_back(name);
+    missing += (missing.empty() ? "" : ", ") + in_quotes(name);
+    ++count;
     return 0;
   };
-  const size_t student = column("student"), name = column("name"),
-               email = column("email"), number = column("problem"),
-               tutor = column("tutor");
-  std::vector<TutorColumns> tutor_columns;
+  header.cells = record.cells.size();
+  header.student = column("student");
+  header.name = column("name");
+  header.email = column("email");
+  header.number = column("problem");
+  header.tutor = column("tutor");
   for (const Tutor& each : tutors) {
     TutorColumns columns{&each, {}};
     std::set<std::string_view> seen;
@@ -164,95 +169,135 @@ AssignmentReading read_assignment(std::string_view text,
       columns.columns.push_back({entry, column(std::string(each.name) + "." +
                                                std::string(entry->name))});
     }
-    tutor_columns.push_back(std::move(columns));
+    header.tutors.push_back(std::move(columns));
   }
-  if (!missing.empty()) {
-    std::string list;
-    for (const std::string& each : missing) {
-      list += (list.empty() ? "" : ", ") + in_quotes(each);
-    }
-    return {
-        {},
-        at_line(header.line,
-                (missing.size() == 1 ? "no column " : "no columns ") + list)};
-  }
+  if (count == 0) return {};
+  return at_line(record.line,
+                 (count == 1 ? "no column " : "no columns ") + missing);
+}
 
-  AssignmentReading reading;
-  Assignment& assignment = reading.assignment;
-  std::unordered_map<std::string, size_t> student_of;
-  // Each student's problem numbers, and the line that gave each.
-  std::vector<std::map<size_t, size_t>> numbers_of;
-  for (CsvRecord record; records.next(record);) {
-    const auto fail = [&](const std::string& what) {
-      return AssignmentReading{{}, at_line(record.line, what)};
-    };
-    if (record.cells.size() < header.cells.size()) {
-      return fail("it has " + std::to_string(record.cells.size()) +
-                  " cells where the header has " +
-                  std::to_string(header.cells.size()));
+// The tutor the row names, or nothing, with `known` listing them all.
+const TutorColumns* tutor_of(const Header& header, std::string_view name,
+                             std::string& known) {
+  const TutorColumns* columns = nullptr;
+  for (const TutorColumns& each : header.tutors) {
+    if (each.tutor->name == name) columns = &each;
+    known += (known.empty() ? "" : ", ") + std::string(each.tutor->name);
+  }
+  return columns;
+}
+
+// The row's data and results into `row`; returns what is wrong, or nothing.
+std::string values_of(const CsvRecord& record, const TutorColumns& columns,
+                      AssignedProblem& row) {
+  for (const auto& [entry, column_at] : columns.columns) {
+    std::string value = value_of(record.cells, column_at);
+    if (value.empty()) continue;
+    const bool datum = entry->kind == console::Entry::kNumber ||
+                       entry->kind == console::Entry::kReply;
+    if (entry->kind == console::Entry::kNumber &&
+        !numbers::parse_number(value)) {
+      return in_quotes(std::string(columns.tutor->name) + "." +
+                       std::string(entry->name)) +
+             " is " + in_quotes(value) + ", not a number";
     }
-    const std::string id = value_of(record.cells, student);
-    if (id.empty()) return fail("no student");
-    const std::string number_text = value_of(record.cells, number);
+    (datum ? row.data : row.results)
+        .emplace_back(entry_for(*columns.tutor, entry, value),
+                      std::move(value));
+  }
+  return row.data.empty() ? "no datum of the problem is given" : "";
+}
+
+// Reads the rows after the header into an assignment.
+class RowReader {
+ public:
+  explicit RowReader(const Header& header) : header_(header) {}
+
+  // Takes one row; returns what is wrong with it, or nothing.
+  std::string take(const CsvRecord& record) {
+    if (record.cells.size() < header_.cells) {
+      return "it has " + std::to_string(record.cells.size()) +
+             " cells where the header has " + std::to_string(header_.cells);
+    }
+    const std::string id = value_of(record.cells, header_.student);
+    if (id.empty()) return "no student";
+    const std::string number_text = value_of(record.cells, header_.number);
     const std::optional<size_t> problem = whole_from_one(number_text);
     if (!problem) {
-      return fail("the problem " + in_quotes(number_text) +
-                  " is not a whole number from 1");
+      return "the problem " + in_quotes(number_text) +
+             " is not a whole number from 1";
     }
-    const std::string tutor_name = value_of(record.cells, tutor);
-    const TutorColumns* columns = nullptr;
-    std::string names;
-    for (const TutorColumns& each : tutor_columns) {
-      if (each.tutor->name == tutor_name) columns = &each;
-      names += (names.empty() ? "" : ", ") + std::string(each.tutor->name);
-    }
+    const std::string tutor_name = value_of(record.cells, header_.tutor);
+    std::string known;
+    const TutorColumns* columns = tutor_of(header_, tutor_name, known);
     if (columns == nullptr) {
-      return fail("the tutor " + in_quotes(tutor_name) + " is not one of " +
-                  names);
+      return "the tutor " + in_quotes(tutor_name) + " is not one of " + known;
     }
-    auto [at, added] = student_of.emplace(id, assignment.students.size());
-    if (added) {
-      assignment.students.push_back({id,
-                                     value_of(record.cells, name),
-                                     value_of(record.cells, email),
-                                     record.line,
-                                     {}});
-      numbers_of.emplace_back();
-    }
+    const size_t student = student_of(id, record);
     const auto [given, first] =
-        numbers_of[at->second].emplace(*problem, record.line);
+        numbers_of_[student].emplace(*problem, record.line);
     if (!first) {
-      return fail("the student " + in_quotes(id) + "'s problem " + number_text +
-                  " again (first on line " + std::to_string(given->second) +
-                  ")");
+      return "the student " + in_quotes(id) + "'s problem " + number_text +
+             " again (first on line " + std::to_string(given->second) + ")";
     }
     AssignedProblem row;
     row.line = record.line;
-    row.student = at->second;
+    row.student = student;
     row.number = *problem;
     row.tutor = columns->tutor->name;
-    for (const auto& [entry, column_at] : columns->columns) {
-      std::string value = value_of(record.cells, column_at);
-      if (value.empty()) continue;
-      const bool datum = entry->kind == console::Entry::kNumber ||
-                         entry->kind == console::Entry::kReply;
-      if (entry->kind == console::Entry::kNumber &&
-          !numbers::parse_number(value)) {
-        return fail(in_quotes(std::string(columns->tutor->name) + "." +
-                              std::string(entry->name)) +
-                    " is " + in_quotes(value) + ", not a number");
-      }
-      (datum ? row.data : row.results)
-          .emplace_back(entry_for(*columns->tutor, entry, value),
-                        std::move(value));
+    if (std::string wrong = values_of(record, *columns, row); !wrong.empty()) {
+      return wrong;
     }
-    if (row.data.empty()) return fail("no datum of the problem is given");
-    assignment.students[at->second].rows.push_back(assignment.problems.size());
+    assignment.students[student].rows.push_back(assignment.problems.size());
     assignment.problems.push_back(std::move(row));
+    return {};
+  }
+
+  Assignment assignment;
+
+ private:
+  // The student of `id`, added at their first row.
+  size_t student_of(const std::string& id, const CsvRecord& record) {
+    const auto [at, added] = students_.emplace(id, assignment.students.size());
+    if (added) {
+      assignment.students.push_back({id,
+                                     value_of(record.cells, header_.name),
+                                     value_of(record.cells, header_.email),
+                                     record.line,
+                                     {}});
+      numbers_of_.emplace_back();
+    }
+    return at->second;
+  }
+
+  const Header& header_;
+  std::unordered_map<std::string, size_t> students_;
+  // Each student's problem numbers, and the line that gave each.
+  std::vector<std::map<size_t, size_t>> numbers_of_;
+};
+
+}  // namespace
+
+AssignmentReading read_assignment(std::string_view text,
+                                  std::span<const Tutor> tutors) {
+  Records records(text);
+  CsvRecord first;
+  if (!records.next(first)) {
+    return {{}, records.error().empty() ? "it is empty" : records.error()};
+  }
+  Header header;
+  if (std::string wrong = header_of(first, tutors, header); !wrong.empty()) {
+    return {{}, std::move(wrong)};
+  }
+  RowReader rows(header);
+  for (CsvRecord record; records.next(record);) {
+    if (const std::string wrong = rows.take(record); !wrong.empty()) {
+      return {{}, at_line(record.line, wrong)};
+    }
   }
   if (!records.error().empty()) return {{}, records.error()};
-  if (assignment.problems.empty()) return {{}, "no student in it"};
-  return reading;
+  if (rows.assignment.problems.empty()) return {{}, "no student in it"};
+  return {std::move(rows.assignment), {}};
 }
 
 Roster roster_of(const Assignment& assignment) {

@@ -145,6 +145,36 @@ bool written(const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
+// The class: the roster at `path`, each of its students' place in the
+// assignment in `assigned`; or, where `path` is empty, the assignment's
+// own students. Returns what is wrong, or nothing.
+std::string class_list(const std::string& path, const Assignment& assignment,
+                       Roster& roster,
+                       std::vector<std::optional<size_t>>& assigned) {
+  if (path.empty()) {
+    roster = roster_of(assignment);
+    for (size_t s = 0; s < assignment.students.size(); ++s) {
+      assigned.push_back(s);
+    }
+    return {};
+  }
+  std::string text, reason;
+  if (!read_whole(path, text, reason)) {
+    return "cannot read the roster " + path + ": " + reason;
+  }
+  RosterReading read = read_roster(text);
+  if (!read.error.empty()) {
+    return "cannot use the roster " + path + ": " + read.error;
+  }
+  roster = std::move(read.roster);
+  RosterJoin joined = join(assignment, roster);
+  if (!joined.error.empty()) {
+    return "cannot use the roster " + path + ": " + joined.error;
+  }
+  assigned = std::move(joined.assigned);
+  return {};
+}
+
 }  // namespace
 
 int mark_class(const MarkOptions& options) {
@@ -160,30 +190,13 @@ int mark_class(const MarkOptions& options) {
                   reading.error);
   }
   const Assignment& assignment = reading.assignment;
+  std::string().swap(text);  // (The rows are read: their text goes.)
   Roster roster;
   std::vector<std::optional<size_t>> assigned;
-  if (options.roster.empty()) {
-    roster = roster_of(assignment);
-    for (size_t s = 0; s < assignment.students.size(); ++s) {
-      assigned.push_back(s);
-    }
-  } else {
-    text.clear();
-    if (!read_whole(options.roster, text, reason)) {
-      return failed("cannot read the roster " + options.roster + ": " + reason);
-    }
-    RosterReading class_list = read_roster(text);
-    if (!class_list.error.empty()) {
-      return failed("cannot use the roster " + options.roster + ": " +
-                    class_list.error);
-    }
-    roster = std::move(class_list.roster);
-    RosterJoin joined = join(assignment, roster);
-    if (!joined.error.empty()) {
-      return failed("cannot use the roster " + options.roster + ": " +
-                    joined.error);
-    }
-    assigned = std::move(joined.assigned);
+  if (const std::string wrong =
+          class_list(options.roster, assignment, roster, assigned);
+      !wrong.empty()) {
+    return failed(wrong);
   }
   std::vector<std::string> files;
   if (!files_of(options.paths, files, reason)) return failed(reason);
@@ -200,8 +213,9 @@ int mark_class(const MarkOptions& options) {
       failed_write = !written(part) || failed_write;
     };
     if (options.grades) {
-      out(grades_csv(roster, options.title, marking.grades(),
-                     marking.points_possible()));
+      out(grades_csv(roster,
+                     options.title.empty() ? "Assignment" : options.title,
+                     marking.grades(), marking.points_possible()));
     } else {
       marking.report(out);
     }

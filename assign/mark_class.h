@@ -11,7 +11,7 @@ namespace assign {
 struct MarkOptions {
   std::string assignment;  // assignment.csv
   std::string roster;      // the class list, or empty
-  std::string title;       // the grades' column
+  std::string title;       // the grades' column; empty for "Assignment"
   bool grades = false;     // the gradebook's CSV in place of the report
   bool html = false;       // the report as HTML
   // Files and folders; a folder stands for each file below it, in the

@@ -232,6 +232,7 @@ Marking::Marking(const Assignment& assignment, const Roster& roster,
       index_(assignment),
       best_(roster.students.size()),
       also_(roster.students.size()),
+      worked_elsewhere_(assignment.students.size()),
       html_(html) {
   assert(assigned_.size() == roster.students.size());
   for (size_t s = 0; s < assigned_.size(); ++s) {
@@ -262,6 +263,12 @@ void Marking::add(check::FileReport&& report) {
     hand_in.why = by_file.why;
   }
   mark(hand_in);
+  for (const auto& [problem, row] : hand_in.others) {
+    std::vector<std::string>& files =
+        worked_elsewhere_[assignment_.problems[row].student];
+    const std::string name = shown(file.file);
+    if (files.empty() || files.back() != name) files.push_back(name);
+  }
   hand_in.shown =
       html_ ? check::html_file(file, false) : check::report_text(file, false);
   hand_in.report.problems.clear();
@@ -311,18 +318,7 @@ void Marking::mark(MarkedHandIn& hand_in) {
     std::optional<size_t> theirs;
     for (const size_t r : rows) {
       if (assignment_.problems[r].student == own) theirs = r;
-      // A row whose results are not what the programs give for its data
-      // was changed by hand: the replay's results stand.
-      if (!replayed || changed_.contains(r)) continue;
-      const Values& given = assignment_.problems[r].results;
-      bool same = given.size() == problem.results.size();
-      for (size_t i = 0; same && i < given.size(); ++i) {
-        same = given[i].first->name == problem.results[i].first->name &&
-               same_value(given[i].second, problem.results[i].second);
-      }
-      if (!same) {
-        changed_.emplace(r, Changed{r, problem.results});
-      }
+      if (replayed) note_changed(r, problem);
     }
     if (theirs) {
       problem.key = assignment_.problems[*theirs].number;
@@ -332,7 +328,24 @@ void Marking::mark(MarkedHandIn& hand_in) {
     }
   }
   hand_in.own.assign(worked.begin(), worked.end());
-  if (!hand_in.student) return;
+  if (hand_in.student) score(hand_in, own);
+}
+
+void Marking::note_changed(size_t row, const check::Problem& problem) {
+  // A row whose results are not what the programs give for its data was
+  // changed by hand: the replay's results stand.
+  if (changed_.contains(row)) return;
+  const Values& given = assignment_.problems[row].results;
+  bool same = given.size() == problem.results.size();
+  for (size_t i = 0; same && i < given.size(); ++i) {
+    same = given[i].first->name == problem.results[i].first->name &&
+           same_value(given[i].second, problem.results[i].second);
+  }
+  if (!same) changed_.emplace(row, Changed{row, problem.results});
+}
+
+void Marking::score(MarkedHandIn& hand_in, size_t own) const {
+  const check::FileReport& file = hand_in.report;
   if (own == assignment_.students.size()) {
     hand_in.zero_because = "no problem of the assignment is theirs";
     return;
@@ -470,6 +483,9 @@ std::string Marking::detail(size_t s, bool with_file) const {
   }
   if (!best->zero_because.empty()) {
     out += wrapped("  ", "scores 0: " + best->zero_because);
+  }
+  for (const std::string& file : worked_elsewhere_[*assigned_[s]]) {
+    out += wrapped("  ", "their problems are worked in " + file + " too");
   }
   for (const std::string& other : also_[s]) {
     out += wrapped("  ", "also handed in, not marked: " + other);

@@ -98,7 +98,14 @@ class Marking {
     size_t row;
     Values results;  // as the programs worked them
   };
+  // Matches the hand-in's problems to the rows, and scores it.
   void mark(MarkedHandIn& hand_in);
+  // Notes `row` as changed by hand where the replay of its data, `problem`,
+  // shows other results.
+  void note_changed(size_t row, const check::Problem& problem);
+  // The points of a hand-in of the assignment's student `own` (past the
+  // students' end for none), or why it scores 0.
+  void score(MarkedHandIn& hand_in, size_t own) const;
   std::string status_of(size_t student) const;
   std::string flags_of(const MarkedHandIn& hand_in, bool in_full) const;
   std::string summary() const;
@@ -115,8 +122,10 @@ class Marking {
   ProblemIndex index_;
   std::vector<std::unique_ptr<MarkedHandIn>> best_;  // by roster index
   std::vector<std::vector<std::string>> also_;       // the others, each a line
-  std::vector<MarkedHandIn> no_student_;             // matched to none or two
-  std::map<size_t, Changed> changed_;                // by row
+  // By the assignment's student: the other files that work their problems.
+  std::vector<std::vector<std::string>> worked_elsewhere_;
+  std::vector<MarkedHandIn> no_student_;  // matched to none or two
+  std::map<size_t, Changed> changed_;     // by row
   bool html_ = false;
   bool all_genuine_ = true;
 };

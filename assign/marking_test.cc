@@ -285,6 +285,14 @@ TEST(MarkingProgram, AClassIsMarkedEachStudentOnTheirOwnProblems) {
                     "  matched: its line \"Name: Wei Chen\" is "
                     "theirs\n"));
   EXPECT_TRUE(holds(marked.out, "Zoë Ñúñez (s05): no hand-in\n"));
+  // Whose problems another hand-in works is said at theirs too.
+  EXPECT_TRUE(holds(marked.out,
+                    "  their problems are worked in hand-ins/"
+                    "Jonas\n    Müller_12_assignsubmission_file_"
+                    "a.txt too\n"));
+  EXPECT_TRUE(holds(marked.out,
+                    "  their problems are worked in hand-ins/s01 "
+                    "and s02.txt too\n"));
   // The files that are no one student's, each with why.
   EXPECT_TRUE(holds(marked.out,
                     "Files matched to no one student:\n"
@@ -345,7 +353,7 @@ TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
   EXPECT_EQ(moodle.status, 0) << moodle.err;
   EXPECT_EQ(moodle.out,
             "\xEF\xBB\xBF"
-            "First name,Last name,ID number,Email address,Tutors\r\n"
+            "First name,Last name,ID number,Email address,Assignment\r\n"
             "Amara,Okafor,20260101,a.okafor@school.example,2\r\n"
             "Jonas,Müller,20260102,j.mueller@school.example,0\r\n"
             "Lucía,Fernández Ruiz,20260103,l.fernandez@school.example,1\r\n"
@@ -358,7 +366,7 @@ TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out,
             "\xEF\xBB\xBF"
-            "id,name,email,Tutors,status\r\n"
+            "id,name,email,Assignment,status\r\n"
             "20260101,Amara Okafor,a.okafor@school.example,2,genuine\r\n"
             "20260102,Jonas Müller,j.mueller@school.example,0,genuine\r\n"
             "20260103,Lucía Fernández Ruiz,l.fernandez@school.example,1,"
@@ -399,7 +407,9 @@ TEST(MarkingProgram, WhatCannotBeUsedIsOneLineAndStatus2) {
        "assignment's CSV file\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::string command;
+    for (const std::string& arg : c.args) command += " " + arg;
+    SCOPED_TRACE(command);
     const Ran ran = run("tutors-check", folder, c.args);
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.out, "");

@@ -60,7 +60,8 @@ constexpr const char* kHelp =
     "  --grades       in place of the report, the marks as a CSV that the\n"
     "                 roster's gradebook imports (without --roster:\n"
     "                 id,name,email,TITLE,status)\n"
-    "  --title TITLE  the grades' column (default: Tutors)\n"
+    "  --title TITLE  the grades' column (default: Assignment, as\n"
+    "                 tutors-assign's)\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"
@@ -90,6 +91,52 @@ std::string_view what_it_needs(std::string_view option) {
          : option == "--assignment" ? "the assignment's CSV file"
          : option == "--roster"     ? "a class list"
                                     : "a title";
+}
+
+// Takes the value of the option at args[i] (its next argument, or after
+// its '='), moving i past it; returns what is wrong, or nothing.
+std::string take_value(const std::vector<std::string>& args, size_t& i,
+                       std::string& key, assign::MarkOptions& marking) {
+  const std::string_view arg = args[i];
+  const std::string_view name = arg.substr(0, arg.find('='));
+  std::string value;
+  if (arg == name) {
+    if (i + 1 < args.size()) value = args[++i];
+  } else {
+    value = std::string(arg.substr(name.size() + 1));
+  }
+  if (value.empty()) {
+    return "option '" + std::string(name) + "' needs " +
+           std::string(what_it_needs(name));
+  }
+  (name == "--key"          ? key
+   : name == "--assignment" ? marking.assignment
+   : name == "--roster"     ? marking.roster
+                            : marking.title) = value;
+  return {};
+}
+
+// What is wrong with the options marking takes, as given; or nothing.
+std::string misused(const std::string& key, bool csv, bool html,
+                    const assign::MarkOptions& marking) {
+  if (marking.assignment.empty()) {
+    if (!marking.grades && marking.roster.empty() && marking.title.empty()) {
+      return {};
+    }
+    return std::string("option '") +
+           (marking.grades           ? "--grades"
+            : marking.roster.empty() ? "--title"
+                                     : "--roster") +
+           "' needs '--assignment'";
+  }
+  if (!key.empty() || csv) {
+    return std::string("option '") + (csv ? "--csv" : "--key") +
+           "' goes not with '--assignment'";
+  }
+  if (marking.grades && html) {
+    return "options '--grades' and '--html' go not together";
+  }
+  return {};
 }
 
 bool all_genuine = true;
@@ -137,21 +184,8 @@ int main(int argc, char** argv) {
     } else if (options && arg == "--grades") {
       marking.grades = true;
     } else if (options && valued(arg)) {
-      const std::string_view name = arg.substr(0, arg.find('='));
-      std::string value;
-      if (arg == name) {
-        if (i + 1 < args.size()) value = args[++i];
-      } else {
-        value = std::string(arg.substr(name.size() + 1));
-      }
-      if (value.empty()) {
-        return usage("option '" + std::string(name) + "' needs " +
-                     std::string(what_it_needs(name)));
-      }
-      (name == "--key"          ? key
-       : name == "--assignment" ? marking.assignment
-       : name == "--roster"     ? marking.roster
-                                : marking.title) = value;
+      const std::string wrong = take_value(args, i, key, marking);
+      if (!wrong.empty()) return usage(wrong);
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       return usage("unrecognized option '" + check::caret_form(arg) + "'");
     } else {
@@ -160,25 +194,14 @@ int main(int argc, char** argv) {
   }
   if (files.empty()) return usage("no FILE to check");
   if (csv && html) return usage("options '--csv' and '--html' go not together");
+  if (const std::string wrong = misused(key, csv, html, marking);
+      !wrong.empty()) {
+    return usage(wrong);
+  }
   if (!marking.assignment.empty()) {
-    if (!key.empty() || csv) {
-      return usage(std::string("option '") + (csv ? "--csv" : "--key") +
-                   "' goes not with '--assignment'");
-    }
-    if (marking.grades && html) {
-      return usage("options '--grades' and '--html' go not together");
-    }
     marking.html = html;
-    if (marking.title.empty()) marking.title = "Tutors";
     marking.paths = files;
     return assign::mark_class(marking);
-  }
-  if (marking.grades || !marking.roster.empty() || !marking.title.empty()) {
-    return usage(std::string("option '") +
-                 (marking.grades           ? "--grades"
-                  : marking.roster.empty() ? "--title"
-                                           : "--roster") +
-                 "' needs '--assignment'");
   }
 
   if (csv) print(std::string(assign::kByteOrderMark) + check::csv_header());
