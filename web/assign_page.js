@@ -191,6 +191,13 @@
   element("get-cards").addEventListener("click", () => made && download(made.html, "cards.html", "text/html"));
   element("get-keys").addEventListener("click", () => made && download(made.keys, "keys.zip", "application/zip"));
   element("get-assignment").addEventListener("click", () => made && download(made.csv, "assignment.csv", "text/csv"));
+  // A new secret not yet downloaded is lost with the page, and with it the
+  // way to make the same cards again: closing the page asks first.
+  window.addEventListener("beforeunload", (event) => {
+    if (newSecret === null) return;
+    event.preventDefault();
+    event.returnValue = "";
+  });
   // The secret goes once: the page then forgets it.
   element("get-secret").addEventListener("click", () => {
     if (newSecret === null) return;

@@ -25,7 +25,7 @@ import { dirname, join, resolve } from "node:path";
 import process from "node:process";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
-import { browserName, launch, pageFolder, serve } from "./browser.mjs";
+import { browserName, keepDownloads, lastDownload, launch, pageFolder, serve } from "./browser.mjs";
 
 const native = dirname(resolve(process.env.TUTORS_CHECK || "build/bin/tutors-check"));
 const folder = mkdtempSync(join(tmpdir(), "tutors-assign-page-"));
@@ -108,21 +108,6 @@ after(async () => {
   server?.close();
 });
 
-// Before the page's scripts: each download is kept, {name, blob}, not saved.
-function keepDownloads() {
-  const blobs = new Map();
-  const made = URL.createObjectURL.bind(URL);
-  URL.createObjectURL = (blob) => {
-    const url = made(blob);
-    blobs.set(url, blob);
-    return url;
-  };
-  window.downloads = [];
-  HTMLAnchorElement.prototype.click = function click() {
-    if (this.download) window.downloads.push({ name: this.download, blob: blobs.get(this.href) });
-  };
-}
-
 async function openPage(url = `${server.url}check.html`, viewport = { width: 1366, height: 768 }) {
   const page = await browser.newPage();
   page.errors = [];
@@ -139,14 +124,7 @@ async function downloaded(page, button) {
   const before = await page.evaluate(() => window.downloads.length);
   await page.click(button);
   await page.waitForFunction((n) => window.downloads.length > n, {}, before);
-  const last = await page.evaluate(async () => {
-    const { name, blob } = window.downloads[window.downloads.length - 1];
-    const bytes = new Uint8Array(await blob.arrayBuffer());
-    let binary = "";
-    for (let at = 0; at < bytes.length; at += 0x8000) binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-    return { name, bytes: btoa(binary) };
-  });
-  return { name: last.name, bytes: Buffer.from(last.bytes, "base64") };
+  return lastDownload(page);
 }
 
 const text = (page, id) => page.$eval(`#${id}`, (element) => (element.hidden ? null : element.textContent));
@@ -204,7 +182,15 @@ test("with no secret picked, the page makes one, downloaded once: the native pro
   const said = await makeCards(page, { roster: "moodle.csv", title: "Homework 2" });
   assert.equal(said, "Made the cards of 5 students, with a new secret: keep it.");
   assert.equal(await page.$eval("#secret-line", (line) => line.hidden), false);
+  // Until it is downloaded, closing the page asks first.
+  const asks = () => page.evaluate(() => {
+    const leaving = new Event("beforeunload", { cancelable: true });
+    window.dispatchEvent(leaving);
+    return leaving.defaultPrevented;
+  });
+  assert.equal(await asks(), true);
   const secret = await downloaded(page, "#get-secret");
+  assert.equal(await asks(), false);
   assert.match(secret.name, /^tutors-secret-\d{4}-\d\d-\d\d-\d{4}$/);
   assert.equal(secret.bytes.length, 32);
   // Once: the word and its button go.

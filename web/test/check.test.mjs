@@ -23,7 +23,9 @@ import process from "node:process";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { createRequire } from "node:module";
-import { browserName, expectedScreens, launch, pageFolder, savedAfter, serve } from "./browser.mjs";
+import {
+  browserName, expectedScreens, keepDownloads, lastDownload, launch, pageFolder, savedAfter, serve,
+} from "./browser.mjs";
 
 const screens = expectedScreens();
 const native = process.env.TUTORS_NATIVE ? dirname(resolve(process.env.TUTORS_NATIVE))
@@ -117,22 +119,6 @@ after(async () => {
   server?.close();
 });
 
-// Before the page's scripts: each download is kept, {name, blob}, and not
-// saved.
-function keepDownloads() {
-  const blobs = new Map();
-  const made = URL.createObjectURL.bind(URL);
-  URL.createObjectURL = (blob) => {
-    const url = made(blob);
-    blobs.set(url, blob);
-    return url;
-  };
-  window.downloads = [];
-  HTMLAnchorElement.prototype.click = function click() {
-    if (this.download) window.downloads.push({ name: this.download, blob: blobs.get(this.href) });
-  };
-}
-
 async function openCheck(url, viewport = { width: 1366, height: 768 }) {
   const page = await browser.newPage();
   page.errors = [];
@@ -158,15 +144,7 @@ async function result(page, timeout = 20000) {
   }));
   const downloaded = async (button) => {
     await page.click(button);
-    // (In base64: a class's page is megabytes.)
-    const last = await page.evaluate(async () => {
-      const { name, blob } = window.downloads[window.downloads.length - 1];
-      const bytes = new Uint8Array(await blob.arrayBuffer());
-      let binary = "";
-      for (let at = 0; at < bytes.length; at += 0x8000) binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-      return { name, bytes: btoa(binary) };
-    });
-    return { name: last.name, bytes: Buffer.from(last.bytes, "base64") };
+    return lastDownload(page);
   };
   const csv = await downloaded("#csv");
   const html = await downloaded("#html");
