@@ -350,6 +350,15 @@
     }
     return all;
   };
+  // Files dropped on the cards' box are neither hand-ins nor picked: the
+  // box takes none, and the check's drop anywhere else sees none of them.
+  const refused = (event) => {
+    event.preventDefault();
+    event.stopPropagation();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = "none";
+  };
+  for (const type of ["dragenter", "dragover", "dragleave", "drop"]) element("cards-fields").addEventListener(type, refused);
+
   let over = 0;
   const mine = (event) => {
     event.preventDefault();

@@ -361,8 +361,19 @@ test("a folder dropped on the box, with a folder inside it: marked as tutors-che
   }, tree);
   const got = await marks(page);
   await sameMarks(page, got, ["hand-ins"]);
-  // The check's own report saw none of it.
+  // The check's own report saw none of it; nor anything dropped on the
+  // cards' box, which takes nothing.
   assert.equal(await text(page, "report"), null);
+  await page.evaluate(() => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File(["1\nQ\n"], "answers.txt"));
+    document.getElementById("cards-fields").dispatchEvent(
+      new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await text(page, "report"), null);
+  assert.equal(await text(page, "status"), "Pick the hand-ins to check.");
+  assert.equal(await text(page, "mark-report"), got.report);
   await page.close();
 });
 
