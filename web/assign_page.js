@@ -140,6 +140,7 @@
       args.push("--secret", name);
     }
     if (cards.title.value !== "") args.push("--title", cards.title.value);
+    // (As typed: the program says what it takes, "45%" is none.)
     if (cards.vary.value.trim() !== "") args.push("--vary", cards.vary.value.trim());
     return { args: [...args, "--", kOut], files, secret };
   };

@@ -131,13 +131,16 @@ const text = (page, id) => page.$eval(`#${id}`, (element) => (element.hidden ? n
 
 // Picks the class list, the key and (where given) the secret, types the
 // title, makes the cards, and waits for the status line to say how it went.
-async function makeCards(page, { roster, secret, title = "" }) {
+async function makeCards(page, { roster, secret, title = "", vary = "" }) {
   await (await page.$("#roster")).uploadFile(join(folder, roster));
   await (await page.$("#problems")).uploadFile(join(folder, "key.txt"));
   if (secret) await (await page.$("#secret")).uploadFile(join(folder, secret));
   await page.$eval("#title", (input, value) => {
     input.value = value;
   }, title);
+  await page.$eval("#vary", (input, value) => {
+    input.value = value;
+  }, vary);
   await page.click("#make");
   await page.waitForFunction(() => /^(Made|The cards)/.test(document.getElementById("cards-status").textContent),
                              { timeout: 30000 });
@@ -205,17 +208,31 @@ test("with no secret picked, the page makes one, downloaded once: the native pro
   await page.close();
 });
 
-test("a class list that cannot be used: what tutors-assign says, and nothing to download", async () => {
+test("varied by 10 %: the cards are tutors-assign --vary 10's", async () => {
   const page = await openPage();
-  const said = await makeCards(page, { roster: "no-ids.csv", secret: "teachers-secret" });
-  const run = runNative("tutors-assign", ["--roster", "no-ids.csv", "--key", "key.txt", "--secret", "teachers-secret",
-                                          "--", "assignment"]);
-  assert.equal(run.status, 2);
-  assert.equal(said, "The cards could not be made: see below.");
-  assert.equal(await text(page, "cards-errors"), run.stderr.toString());
-  assert.equal(await page.$eval("#cards-line", (line) => line.hidden), true);
+  await makeCards(page, { roster: "plain.csv", secret: "teachers-secret", title: "Week 4", vary: "10" });
+  const run = runNative("tutors-assign", ["--roster", "plain.csv", "--key", "key.txt", "--secret", "teachers-secret",
+                                          "--title", "Week 4", "--vary", "10", "out-vary"]);
+  assert.equal(run.status, 0, run.stderr.toString());
+  const csv = await downloaded(page, "#get-assignment");
+  assert.ok(csv.bytes.equals(readFileSync(join(folder, "out-vary", "assignment.csv"))));
   await page.close();
 });
+
+for (const [what, roster, vary] of [["a class list that cannot be used", "no-ids.csv", ""],
+                                    ["a percent that is none", "plain.csv", "45%"]]) {
+  test(`${what}: what tutors-assign says, and nothing to download`, async () => {
+    const page = await openPage();
+    const said = await makeCards(page, { roster, secret: "teachers-secret", vary });
+    const run = runNative("tutors-assign", ["--roster", roster, "--key", "key.txt", "--secret", "teachers-secret",
+                                            ...(vary ? ["--vary", vary] : []), "--", "assignment"]);
+    assert.equal(run.status, 2);
+    assert.equal(said, "The cards could not be made: see below.");
+    assert.equal(await text(page, "cards-errors"), run.stderr.toString());
+    assert.equal(await page.$eval("#cards-line", (line) => line.hidden), true);
+    await page.close();
+  });
+}
 
 // ---- Marking -----------------------------------------------------------------
 // The class of moodle.csv, its cards made natively with the teacher's
