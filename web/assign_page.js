@@ -50,10 +50,10 @@
   // program made plain JavaScript.)
   const program = (name) => {
     if (!programs.has(name)) {
-      const made = wasm ? moduleOf(name) : scriptOf(name);
+      const loading = wasm ? moduleOf(name) : scriptOf(name);
       // Not kept where it failed: a later run tries again.
-      made.catch(() => programs.delete(name));
-      programs.set(name, made);
+      loading.catch(() => programs.delete(name));
+      programs.set(name, loading);
     }
     return programs.get(name);
   };
