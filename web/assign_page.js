@@ -91,7 +91,7 @@
   // would offer would not be the native programs' (a student past the
   // limit would get no problems, or 0 points).
   const kTooLong = "too long to check with others (over ";
-  const tooBig = (...runs) => runs.some((ran) => ran !== null && decode(ran.output).includes(kTooLong));
+  const tooBig = (...runs) => runs.some((ran) => decode(ran.output).includes(kTooLong));
   const kTooBig = "The class is too large for this page: past some hundreds of programs in one run, " +
     "the programs built for the web check no more (see below). Use the programs on a computer for it.";
 
@@ -275,18 +275,18 @@
         return;
       }
       const html = await run("tutors-check", [...options, "--html", "--", ...names], files);
-      const grades = roster ? await run("tutors-check", [...options, "--grades", ...title, "--", ...names], files) : null;
+      const grades = await run("tutors-check", [...options, "--grades", ...title, "--", ...names], files);
       if (mine !== marking) return;
       if (tooBig(text, html, grades)) {
         mark.status.textContent = kTooBig;
         return;
       }
-      marked = { html: html.output, grades: grades?.output ?? null };
+      marked = { html: html.output, grades: grades.output };
       mark.html.disabled = false;
-      mark.grades.disabled = grades === null;
+      mark.grades.disabled = false;
       mark.status.textContent = `Marked ${count(handIns.length, "file", "files")}` +
         `${text.status === 0 ? ": every one genuine and matched." : ": see the summary."}` +
-        `${roster ? "" : " Pick the class list for the grades."}`;
+        `${roster ? "" : " Without the class list, the grades are in the plain form, not the gradebook's."}`;
     } catch (error) {
       if (mine !== marking) return;
       show(mark.errors, failure(error));

@@ -394,7 +394,7 @@ test("a folder dropped on the box, with a folder inside it: marked as tutors-che
   await page.close();
 });
 
-test("no class list: the report, and the grades wait for one; an assignment that cannot be used says why", async () => {
+test("no class list: the report, and the grades in the plain form, as tutors-check's; an assignment that cannot be used says why", async () => {
   const page = await openPage();
   await (await page.$("#assignment")).uploadFile(join(folder, "assignment.csv"));
   await (await page.$("#mark-files")).uploadFile(...marking.names.map((name) => join(folder, "hand-ins", name)));
@@ -402,8 +402,11 @@ test("no class list: the report, and the grades wait for one; an assignment that
   const names = [...marking.names].sort();
   const report = runNative("tutors-check", ["--assignment", "assignment.csv", "--", ...names], { cwd: marking.picked });
   assert.equal(got.report, report.stdout.toString());
-  assert.match(got.status, /Pick the class list for the grades\.$/);
-  assert.equal(await page.$eval("#get-grades", (button) => button.disabled), true);
+  assert.match(got.status, /Without the class list, the grades are in the plain form, not the gradebook's\.$/);
+  const grades = await downloaded(page, "#get-grades");
+  const plain = runNative("tutors-check", ["--assignment", "assignment.csv", "--grades", "--", ...names], { cwd: marking.picked });
+  assert.ok(grades.bytes.equals(plain.stdout), `the grades differ:\n${grades.bytes}\nnot\n${plain.stdout}`);
+  assert.match(plain.stdout.toString(), /^\ufeffid,name,email,/);
   // The key given as the assignment.
   await (await page.$("#assignment")).uploadFile(join(folder, "key.txt"));
   const bad = await marks(page);
