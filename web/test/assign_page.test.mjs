@@ -498,11 +498,21 @@ for (const [what, viewport] of [["a Chromebook", { width: 1366, height: 768 }], 
         hidden: controls.filter((control) => !shown(control)).map((control) => control.id),
         small: controls.filter((control) => box(control).width < 44 || box(control).height < 44).map((control) => control.id),
         outside: controls.filter((control) => box(control).right > document.documentElement.clientWidth).map((c) => c.id),
+        // Each two buttons 8 px apart or more, across and down.
+        close: controls.filter((control) => control.tagName === "BUTTON").flatMap((a, i, all) => all.slice(i + 1)
+          .filter((b) => {
+            const [p, q] = [box(a), box(b)];
+            const across = Math.max(p.left - q.right, q.left - p.right);
+            const down = Math.max(p.top - q.bottom, q.top - p.bottom);
+            return Math.max(across, down) < 7.9; // (8 px, to a rounding)
+          }).map((b) => `${a.id} ${b.id}`)),
         pageScrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth,
         reportInside: box(document.getElementById("mark-report")).right <= document.documentElement.clientWidth,
       };
     });
-    assert.deepEqual(seen, { unlabelled: [], hidden: [], small: [], outside: [], pageScrolls: false, reportInside: true });
+    assert.deepEqual(seen, {
+      unlabelled: [], hidden: [], small: [], outside: [], close: [], pageScrolls: false, reportInside: true,
+    });
     if (axe !== null) {
       await page.evaluate(axe);
       const faults = await page.evaluate(async () => {
