@@ -306,7 +306,8 @@ TEST(MarkingProgram, AClassIsMarkedEachStudentOnTheirOwnProblems) {
   EXPECT_TRUE(holds(marked.out,
                     "\nRows of the assignment changed by hand, taken as they "
                     "stand, their results\nas the programs work them:\n"
-                    "  line 12, Wei Chen (s06)'s problem 1: order quantity "));
+                    "  line 12, Wei Chen (s06)'s problem 1: " +
+                        std::string(qstar::kOrderQuantity.label) + " "));
 }
 
 TEST(MarkingProgram, GradesInEachGradebooksOwnForm) {
