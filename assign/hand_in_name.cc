@@ -325,12 +325,59 @@ std::string HandInMatcher::reasons(const Found& found, size_t s,
   return text;
 }
 
+std::optional<size_t> HandInMatcher::submitter(std::string_view path,
+                                               const Found& found) const {
+  std::optional<size_t> owner;
+  size_t by_number = 0;
+  for (const auto& [student, why] : found.students) {
+    for (const By by : why.by) {
+      if (by == By::kCanvasNumber) {
+        owner = student;
+        ++by_number;
+      }
+    }
+  }
+  if (by_number == 1) return owner;
+  // Moodle's: "Full Name_PARTICIPANT_assignsubmission_file_...".
+  constexpr std::string_view kMoodle = "_assignsubmission";
+  const std::string low = lowered(path);
+  for (size_t at = low.find(kMoodle); at != std::string::npos;
+       at = low.find(kMoodle, at + 1)) {
+    size_t start = at;
+    while (start > 0 && low[start - 1] >= '0' && low[start - 1] <= '9') {
+      --start;
+    }
+    if (start == at || start == 0 || low[start - 1] != '_') continue;
+    size_t part = low.rfind('/', start - 1);
+    const size_t back = low.rfind('\\', start - 1);
+    if (part == std::string::npos ||
+        (back != std::string::npos && back > part)) {
+      part = back;
+    }
+    part = part == std::string::npos ? 0 : part + 1;
+    Found named;
+    find_names(path.substr(part, start - 1 - part), named);
+    const std::vector<size_t> students = counted(named);
+    if (students.size() == 1) return students.front();
+  }
+  return std::nullopt;
+}
+
 HandInMatch HandInMatcher::match(std::string_view path) const {
   Found found;
   find_keys(find_gradebook_numbers(path, found), found);
   find_names(path, found);
   HandInMatch result;
   result.students = counted(found);
+  // A gradebook's download names whoever handed the file in ahead of the
+  // student's own file name: where that part names one student, a
+  // classmate's name in the rest (the name of a copied file) does not
+  // make the file theirs.
+  if (result.students.size() > 1) {
+    if (const std::optional<size_t> owner = submitter(path, found)) {
+      result.students = {*owner};
+    }
+  }
   const std::vector<size_t>& named = result.students;
   if (named.empty()) {
     result.why =

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,6 +74,11 @@ class HandInMatcher {
   std::string find_gradebook_numbers(std::string_view path, Found& found) const;
   void find_keys(std::string_view searched, Found& found) const;
   void find_names(std::string_view path, Found& found) const;
+  // The one student a gradebook's own part of the name points to, where
+  // it points to one: Canvas's number for them, or the full name ahead of
+  // Moodle's participant number.
+  std::optional<size_t> submitter(std::string_view path,
+                                  const Found& found) const;
   // The students found, less the namesakes of one found by an identifier.
   std::vector<size_t> counted(const Found& found) const;
   // What points to student `s`: "the identifier "1234" and the name ...",

@@ -84,6 +84,11 @@ TEST(HandInMatcher, MoodlesDownloadsAndNamesStudentsChoose) {
           {"Jonas Müller_20260101_assignsubmission_file_x.txt",
            {"20260102"},
            "the file name holds the name \"Jonas Müller\""},
+          // The same in Moodle's: the name ahead of its number.
+          {"Jonas Müller_512_assignsubmission_file_tutors-session-2027-01-03-"
+           "154210-Amara-Okafor.txt",
+           {"20260102"},
+           "the file name holds the name \"Jonas Müller\""},
           {"JONAS-MULLER.txt",
            {"20260102"},
            "the file name holds the name \"Jonas Müller\""},
@@ -144,6 +149,12 @@ TEST(HandInMatcher, CanvassDownloads) {
           {"jmueller.txt",
            {"20260102"},
            "the file name holds the SIS login \"jmueller\""},
+          // A classmate's session handed in as it was saved: Canvas's own
+          // part of the name says who handed it in.
+          {"muellerjonas_7002_502_tutors-session-2027-01-03-154210-Amara-"
+           "Okafor.txt",
+           {"20260102"},
+           "the file name holds Canvas's number \"7002\""},
           {"session_7002.txt",
            {},
            "the file name holds no student's identifier, login, email or "

@@ -553,8 +553,11 @@ void Marking::report(const std::function<void(const std::string&)>& out) const {
       ".student h3 { margin: 0.4em 0 0.1em; }\n"
       ".student p.status { margin: 0; }\n"
       ".student th, .student td { padding: 0 5px; }\n"
-      ".student .problem { display: grid; grid-template-columns: max-content "
-      "4.6cm 1fr; column-gap: 0.35cm; align-items: start; }\n"
+      // The data's tables take what they need up to a set width, a long
+      // label wrapping there, so the working beside them keeps its room.
+      ".student .problem { display: grid; grid-template-columns: "
+      "fit-content(3.6cm) 4.6cm 1fr; column-gap: 0.35cm; align-items: start; "
+      "}\n"
       ".student .problem > h3 { grid-column: 1 / -1; }\n"
       ".student .problem > table { grid-column: 1; margin: 0 0 0.2em; }\n"
       ".student .problem > table:nth-of-type(1) { grid-row: 2; }\n"

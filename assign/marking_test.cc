@@ -398,9 +398,10 @@ TEST(MarkingProgram, WhatCannotBeUsedIsOneLineAndStatus2) {
        "tutors-check: cannot use the roster roster.csv: the assignment's "
        "student \"s01\" (line 2) is not on the roster\n"},
       {{"--assignment", "good.csv", "--grades", "--html", "a.txt"},
-       "tutors-check: options '--grades' and '--html' go not together\n"},
+       "tutors-check: options '--grades' and '--html' cannot be used "
+       "together\n"},
       {{"--assignment", "good.csv", "--key", "a.txt", "a.txt"},
-       "tutors-check: option '--key' goes not with '--assignment'\n"},
+       "tutors-check: option '--key' cannot be used with '--assignment'\n"},
       {{"--roster", "roster.csv", "a.txt"},
        "tutors-check: option '--roster' needs '--assignment'\n"},
       {{"--assignment"},

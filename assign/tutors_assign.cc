@@ -197,6 +197,36 @@ bool data_stand_at(const std::vector<check::Problem>& problems,
   return true;
 }
 
+// The line (from 1, in key_lines) on which something is typed after the
+// menu's Q that ends the key's session, or 0 where nothing is.
+size_t second_session_line() {
+  size_t last = 0;
+  for (const check::Problem& problem : key) {
+    for (const auto& read : problem.answer_lines) {
+      last = std::max(last, read.second);
+    }
+  }
+  const auto trimmed = [](std::string_view text) {
+    while (!text.empty() &&
+           std::isspace(static_cast<unsigned char>(text.back())))
+      text.remove_suffix(1);
+    while (!text.empty() &&
+           std::isspace(static_cast<unsigned char>(text.front())))
+      text.remove_prefix(1);
+    return text;
+  };
+  size_t quit = 0;
+  for (size_t i = last; i < key_lines.size(); ++i) {
+    const std::string_view text = trimmed(key_lines[i]);
+    if (quit == 0) {
+      if (text == "Q" || text == "q") quit = i + 1;
+    } else if (!text.empty()) {
+      return i + 1;
+    }
+  }
+  return 0;
+}
+
 // What is wrong with the key, or "".
 std::string key_problem() {
   if (reports.size() != 1) return "it was not checked";
@@ -225,6 +255,16 @@ int after_key() {
   }
   key_lines.erase(key_lines.begin(),
                   key_lines.begin() + static_cast<std::ptrdiff_t>(skipped));
+  // An answers file ends at the menu's Q, and the checker reads it so: a
+  // second session joined after it would be handed out unvaried and its
+  // problems never set, so such a key is refused, not cut short.
+  if (const size_t second = second_session_line(); second != 0) {
+    return fail(2, cannot + "a second session starts on line " +
+                       std::to_string(second + skipped) +
+                       ", after the menu's Q: work all the problems in one "
+                       "session, typing the next tutor's number in place of "
+                       "Q");
+  }
   // Each datum's lines before it, checked: none may have asked it already.
   std::vector<std::string> paths;
   for (size_t p = 0; p < key.size(); ++p) {

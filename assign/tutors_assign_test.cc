@@ -355,6 +355,14 @@ TEST_F(TutorsAssign, InputThatCannotBeUsedIsOneLineAndLeavesNothing) {
        "1\n\n\n\n400\n25\nC\n1.5\n0.3\n40\n1\nN\nN\nQ\n", secret, false, false,
        "cannot use the key \"K\": problem 1 is asked again by the tutor; give "
        "its data once"},
+      // Two answers files joined: the second session's problems would be
+      // dropped, and handed out with the key's own numbers.
+      {"two sessions", plain,
+       "1\n\n\n\n400\n25\nK\n2\nN\nN\nQ\n2\n\n1000\n5\n15\nN\nN\nQ\n",
+       secret, false, false,
+       "cannot use the key \"K\": a second session starts on line 12, after "
+       "the menu's Q: work all the problems in one session, typing the next "
+       "tutor's number in place of Q"},
       {"short secret", plain, good, "short", false, false,
        "the secret \"S\" is too short: 5 bytes, under 16"},
       {"secret a folder", plain, good, "-", false, false,

@@ -24,9 +24,11 @@
 #include <string>
 #include <vector>
 
+#include "check/csv.h"
 #include "check/html.h"
 #include "check/page.h"
 #include "check/programs.h"
+#include "check/report_text.h"
 #include "pictures/svg_reader.h"
 #include "testing/registry.h"
 #include "testing/session.h"
@@ -113,9 +115,10 @@ std::string answers_form() {
 const std::string kMenuQuestion =
     "Please enter the number of a tutor, or Q to quit: ";
 
-// The page's saved session: no form feed, each later cleared screen after
-// a rule line of 80 '-'.
-std::string page_form(const std::string& pipe) {
+// The page's saved session: each later cleared screen after its mark, a
+// line of a form feed and 80 '-'; with `rule_lines`, in the older form the
+// page saved, after a bare line of 80 '-'.
+std::string page_form(const std::string& pipe, bool rule_lines) {
   std::string out;
   bool first = true;
   for (const char c : pipe) {
@@ -126,9 +129,15 @@ std::string page_form(const std::string& pipe) {
     }
     if (first) continue;
     if (!out.empty() && out.back() != '\n') out += '\n';
-    out += std::string(80, '-') + "\n";
+    out += (rule_lines ? "" : "\f") + std::string(80, '-') + "\n";
   }
   return out;
+}
+std::string page_form(const std::string& pipe) {
+  return page_form(pipe, false);
+}
+std::string rule_lines_form(const std::string& pipe) {
+  return page_form(pipe, true);
 }
 
 // script(1) as it records a terminal: its header and footer, CR LF, and
@@ -177,6 +186,7 @@ const Form kForms[] = {
     {"cmd_c", [] { return replace_all(pipe_form(), "\n", "\r\n") + "\r\n"; }},
     {"page_saved", [] { return page_form(pipe_form()); }},
     {"page_saved_old", [] { return pipe_form(); }},
+    {"page_saved_rule_lines", [] { return rule_lines_form(pipe_form()); }},
     {"page_saved_no_last_line_end",
      [] {
        std::string page = page_form(pipe_form());
@@ -222,14 +232,15 @@ struct Edit {
 };
 
 // The forms an edited pipe session is tried in: as it is, saved by the
-// page, and recorded by script(1).
+// page (and in the older form it saved), and recorded by script(1).
 struct Maker {
   const char* name;
   std::string (*make)(const std::string&);
 };
 const Maker kMakers[] = {
     {"pipe", [](const std::string& pipe) { return pipe; }},
-    {"page", &page_form},
+    {"page", [](const std::string& pipe) { return page_form(pipe); }},
+    {"page, rule lines", &rule_lines_form},
     {"script", &script_xterm},
 };
 

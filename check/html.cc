@@ -3,6 +3,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/text.h"
+
 namespace check {
 
 std::string escaped(std::string_view text) {

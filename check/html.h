@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "check/check.h"
+#include "check/report.h"
 
 namespace check {
 

@@ -9,6 +9,7 @@
 // used.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,10 +132,10 @@ std::string misused(const std::string& key, bool csv, bool html,
   }
   if (!key.empty() || csv) {
     return std::string("option '") + (csv ? "--csv" : "--key") +
-           "' goes not with '--assignment'";
+           "' cannot be used with '--assignment'";
   }
   if (marking.grades && html) {
-    return "options '--grades' and '--html' go not together";
+    return "options '--grades' and '--html' cannot be used together";
   }
   return {};
 }
@@ -156,54 +157,78 @@ int end_status() {
   return all_genuine ? 0 : 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  check::prepare_output();
-  const std::vector<std::string> args = check::command_line(argc, argv);
+// What the command line asks for.
+struct Options {
   std::string key;
   assign::MarkOptions marking;
   bool csv = false;
   bool html = false;
   std::vector<std::string> files;
-  bool options = true;
+};
+
+// Takes the option args[i] (moving i past its value, where it takes one);
+// a status to exit with where the program ends here (help, version, a
+// usage error).
+std::optional<int> take_option(const std::vector<std::string>& args, size_t& i,
+                               Options& options) {
+  const std::string_view arg = args[i];
+  if (arg == "--help") {
+    print(kHelp);
+    return end_status();
+  }
+  if (arg == "--version") {
+    print("tutors-check (operations tutors) " TUTORS_VERSION "\n");
+    return end_status();
+  }
+  if (arg == "--csv") {
+    options.csv = true;
+  } else if (arg == "--html") {
+    options.html = true;
+  } else if (arg == "--grades") {
+    options.marking.grades = true;
+  } else if (valued(arg)) {
+    const std::string wrong = take_value(args, i, options.key, options.marking);
+    if (!wrong.empty()) return usage(wrong);
+  } else {
+    return usage("unrecognized option '" + check::caret_form(arg) + "'");
+  }
+  return std::nullopt;
+}
+
+// The command line read into `options`; a status to exit with where the
+// program ends here.
+std::optional<int> parse(const std::vector<std::string>& args,
+                         Options& options) {
+  bool more_options = true;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    if (options && arg == "--") {
-      options = false;
-    } else if (options && arg == "--help") {
-      print(kHelp);
-      return end_status();
-    } else if (options && arg == "--version") {
-      print("tutors-check (operations tutors) " TUTORS_VERSION "\n");
-      return end_status();
-    } else if (options && arg == "--csv") {
-      csv = true;
-    } else if (options && arg == "--html") {
-      html = true;
-    } else if (options && arg == "--grades") {
-      marking.grades = true;
-    } else if (options && valued(arg)) {
-      const std::string wrong = take_value(args, i, key, marking);
-      if (!wrong.empty()) return usage(wrong);
-    } else if (options && arg.size() > 1 && arg[0] == '-') {
-      return usage("unrecognized option '" + check::caret_form(arg) + "'");
+    if (more_options && arg == "--") {
+      more_options = false;
+    } else if (more_options && arg.size() > 1 && arg[0] == '-') {
+      if (const std::optional<int> status = take_option(args, i, options)) {
+        return status;
+      }
     } else {
-      files.emplace_back(arg);
+      options.files.emplace_back(arg);
     }
   }
-  if (files.empty()) return usage("no FILE to check");
-  if (csv && html) return usage("options '--csv' and '--html' go not together");
-  if (const std::string wrong = misused(key, csv, html, marking);
+  if (options.files.empty()) return usage("no FILE to check");
+  if (options.csv && options.html) {
+    return usage("options '--csv' and '--html' cannot be used together");
+  }
+  if (const std::string wrong =
+          misused(options.key, options.csv, options.html, options.marking);
       !wrong.empty()) {
     return usage(wrong);
   }
-  if (!marking.assignment.empty()) {
-    marking.html = html;
-    marking.paths = files;
-    return assign::mark_class(marking);
-  }
+  return std::nullopt;
+}
 
+// Checks the files and prints their report; the exit status.
+int check_and_report(const Options& options) {
+  const std::string& key = options.key;
+  const bool csv = options.csv;
+  const bool html = options.html;
   if (csv) print(std::string(assign::kByteOrderMark) + check::csv_header());
   if (html) {
     check::keep_pictures(true);
@@ -211,7 +236,7 @@ int main(int argc, char** argv) {
   }
   bool key_failed = false;
   check::check_files(
-      files, key,
+      options.files, key,
       [&](check::FileReport&& report) {
         if (report.status != check::FileReport::kGenuine) all_genuine = false;
         print(csv    ? check::csv_rows(report)
@@ -231,4 +256,21 @@ int main(int argc, char** argv) {
   if (key_failed) return 2;
   if (html) print(check::html_end());
   return end_status();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  check::prepare_output();
+  Options options;
+  if (const std::optional<int> status =
+          parse(check::command_line(argc, argv), options)) {
+    return *status;
+  }
+  if (!options.marking.assignment.empty()) {
+    options.marking.html = options.html;
+    options.marking.paths = options.files;
+    return assign::mark_class(options.marking);
+  }
+  return check_and_report(options);
 }

@@ -3,6 +3,8 @@
 namespace check {
 namespace {
 
+constexpr size_t kRuleWidth = 80;
+
 bool continuation(unsigned char c) { return (c & 0xc0) == 0x80; }
 
 size_t utf8_length(unsigned char lead) {
@@ -13,24 +15,31 @@ size_t utf8_length(unsigned char lead) {
   return 1;  // not a lead byte: taken alone
 }
 
+bool rule(const std::string& text) {
+  return text.size() == kRuleWidth &&
+         text.find_first_not_of('-') == std::string::npos;
+}
+
 }  // namespace
 
 void ScreenLines::end_line() {
-  if (text_.size() == 80 && text_.find_first_not_of('-') == std::string::npos) {
+  const bool is_rule = file_ && rule(text_);
+  if (mark_ && is_rule) {
+    // The rest of the page's mark: its clear is already an item.
     text_.clear();
-    cursor_ = 0;
-    items_.push_back({true, {}, line_});
-    return;
+  } else {
+    items_.push_back({false, std::move(text_), line_, is_rule});
+    text_.clear();
   }
-  items_.push_back({false, std::move(text_), line_});
-  text_.clear();
   cursor_ = 0;
+  mark_ = false;
 }
 
 void ScreenLines::clear() {
   // What stood on the line before the clear was shown, unended.
   if (!text_.empty()) end_line();
   cursor_ = 0;
+  mark_ = false;
   items_.push_back({true, {}, line_});
 }
 
@@ -48,98 +57,136 @@ void ScreenLines::put(std::string_view character) {
     cursor_ += character.size();
   }
   if (caret_erases_ && character == "H" && cursor_ == text_.size() &&
-      text_.size() >= 5 && text_.compare(text_.size() - 5, 5, "^H ^H") == 0) {
-    text_.resize(text_.size() - 5);
-    if (!text_.empty()) {
-      size_t start = text_.size() - 1;
-      while (start > 0 &&
-             continuation(static_cast<unsigned char>(text_[start])))
-        --start;
-      text_.resize(start);
-    }
-    cursor_ = text_.size();
+      text_.ends_with("^H ^H")) {
+    erase_caret_form();
+  }
+}
+
+// "^H ^H" just written: it and the character before it go.
+void ScreenLines::erase_caret_form() {
+  text_.resize(text_.size() - 5);
+  if (!text_.empty()) {
+    size_t start = text_.size() - 1;
+    while (start > 0 && continuation(static_cast<unsigned char>(text_[start])))
+      --start;
+    text_.resize(start);
+  }
+  cursor_ = text_.size();
+}
+
+void ScreenLines::escape(unsigned char c) {
+  switch (state_) {
+    case State::kText:
+      return;
+    case State::kCsi:
+      csi(c);
+      return;
+    case State::kEscape:
+      if (c == '[') {
+        state_ = State::kCsi;
+        csi_.clear();
+      } else if (c == ']') {
+        state_ = State::kOsc;
+      } else if (c == '(' || c == ')' || c == '*' || c == '+' || c == '#') {
+        state_ = State::kCharset;
+      } else {
+        state_ = State::kText;  // ESC = , ESC > , ESC 7 and the like
+      }
+      return;
+    case State::kOsc:
+      if (c == 0x07) state_ = State::kText;
+      if (c == 0x1b) state_ = State::kOscEscape;
+      return;
+    case State::kOscEscape:
+      state_ = c == '\\' ? State::kText : State::kOsc;
+      return;
+    case State::kCharset:
+      state_ = State::kText;
+      return;
+  }
+}
+
+void ScreenLines::csi(unsigned char c) {
+  if (c < 0x40 || c > 0x7e) {
+    if (csi_.size() < 32) csi_ += static_cast<char>(c);
+    return;
+  }
+  state_ = State::kText;
+  if (c == 'J' && csi_ == "2") {
+    clear();
+  } else if (c == 'K' && (csi_.empty() || csi_ == "0")) {
+    text_.resize(cursor_);
   }
 }
 
 void ScreenLines::feed(std::string_view bytes) {
   for (const char byte : bytes) {
     const auto c = static_cast<unsigned char>(byte);
-    switch (state_) {
-      case State::kEscape:
-        if (c == '[') {
-          state_ = State::kCsi;
-          csi_.clear();
-        } else if (c == ']') {
-          state_ = State::kOsc;
-        } else if (c == '(' || c == ')' || c == '*' || c == '+' || c == '#') {
-          state_ = State::kCharset;
-        } else {
-          state_ = State::kText;  // ESC = , ESC > , ESC 7 and the like
-        }
-        continue;
-      case State::kCsi:
-        if (c >= 0x40 && c <= 0x7e) {
-          state_ = State::kText;
-          if (c == 'J' && csi_ == "2") {
-            clear();
-          } else if (c == 'K' && (csi_.empty() || csi_ == "0")) {
-            text_.resize(cursor_);
-          }
-        } else if (csi_.size() < 32) {
-          csi_ += static_cast<char>(c);
-        }
-        continue;
-      case State::kOsc:
-        if (c == 0x07) state_ = State::kText;
-        if (c == 0x1b) state_ = State::kOscEscape;
-        continue;
-      case State::kOscEscape:
-        state_ = c == '\\' ? State::kText : State::kOsc;
-        continue;
-      case State::kCharset:
-        state_ = State::kText;
-        continue;
-      case State::kText:
-        break;
+    if (state_ != State::kText) {
+      escape(c);
+      continue;
     }
-    if (!utf8_.empty()) {
-      if (continuation(c)) {
-        utf8_ += static_cast<char>(c);
-        if (utf8_.size() == utf8_length(static_cast<unsigned char>(utf8_[0]))) {
-          put(utf8_);
-          utf8_.clear();
-        }
-        continue;
+    if (c >= 0x20 && c < 0x7f && utf8_.empty() && !mark_) {
+      put(std::string_view(&byte, 1));  // plain ASCII, the most of any screen
+    } else {
+      text(c);
+    }
+  }
+}
+
+void ScreenLines::text(unsigned char c) {
+  if (mark_ && c != '-' && c != '\r' && c != '\n') mark_ = false;
+  if (!utf8_.empty()) {
+    if (continuation(c)) {
+      utf8_ += static_cast<char>(c);
+      if (utf8_.size() == utf8_length(static_cast<unsigned char>(utf8_[0]))) {
+        put(utf8_);
+        utf8_.clear();
       }
-      put(utf8_);  // cut short: shown as it came
-      utf8_.clear();
+      return;
     }
-    if (c == '\n') {
+    put(utf8_);  // cut short: shown as it came
+    utf8_.clear();
+  }
+  if (c < 0x20 || c == 0x7f) {
+    control(c);
+  } else if (c >= 0x80 && utf8_length(c) > 1) {
+    utf8_ += static_cast<char>(c);
+  } else {
+    const char one = static_cast<char>(c);
+    put(std::string_view(&one, 1));
+  }
+}
+
+void ScreenLines::control(unsigned char c) {
+  switch (c) {
+    case '\n':
       end_line();
       ++line_;
-    } else if (c == '\f') {
+      return;
+    case '\f':
       clear();
-    } else if (c == '\r') {
+      mark_ = file_;
+      return;
+    case '\r':
       cursor_ = 0;
-    } else if (c == '\b') {
+      return;
+    case '\b':
       if (cursor_ > 0) {
         --cursor_;
         while (cursor_ > 0 &&
                continuation(static_cast<unsigned char>(text_[cursor_])))
           --cursor_;
       }
-    } else if (c == 0x1b) {
+      return;
+    case 0x1b:
       state_ = State::kEscape;
-    } else if (c == '\t') {
+      return;
+    case '\t':
       put("\t");
-    } else if (c < 0x20 || c == 0x7f) {
-      // BEL and the like show nothing.
-    } else if (c >= 0x80 && utf8_length(c) > 1) {
-      utf8_ += static_cast<char>(c);
-    } else {
-      const char one = static_cast<char>(c);
-      put(std::string_view(&one, 1));
-    }
+      return;
+    default:
+      return;  // BEL and the like show nothing
   }
 }
 

@@ -1,7 +1,8 @@
 // A tutor whose first line is another's (check/twin_tutor.h, after buildbuy
 // in a table of the programs of this test's own): a session of either,
 // started on its own, is told apart by replaying it, and is genuine; an
-// edit in the second one's is found at its line.
+// edit in the second one's is found at its line. The twin draws a rule of
+// 80 '-', which is text, not a cleared screen.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -48,7 +49,8 @@ std::string twin_session() {
          std::string(twin::kIntroduction) + "\n\n" +
          std::string(twin::kBegins.text) + "\n" +
          std::string(twin::kFixedCost.text) + "1000\n" +
-         std::string(twin::kEnds.text) + "\n" + menu_quit();
+         std::string(twin::kEnds.text) + "\n" + std::string(twin::kRule) +
+         "\n" + menu_quit();
 }
 
 TEST(CheckTwin, TheTableHoldsBothWithOneFirstLine) {
@@ -100,6 +102,52 @@ TEST(CheckTwin, AnEditIsFoundAtItsLineInTheSecondOnesSession) {
   EXPECT_EQ(report.shown, ends);
   ASSERT_EQ(report.problems.size(), 1u);
   EXPECT_EQ(report.problems[0].tutor, "twin");
+}
+
+// The twin's rule is a line it shows, compared as any line: genuine in
+// every saved form, the older one with bare rule lines for its cleared
+// screens included; a cleared screen's mark in its place, or the rule
+// dropped, differs there. (Were every such line a clear, both would pass.)
+TEST(CheckTwin, ARuleLineATutorDrawsIsTextNotAClear) {
+  const std::string rule(twin::kRule);
+  const std::string saved = testing_support::saved_form(twin_session());
+  ASSERT_NE(saved.find("\f" + rule + "\n"), std::string::npos);
+  std::string rule_lines = saved;
+  for (size_t at = 0; (at = rule_lines.find('\f', at)) != std::string::npos;) {
+    rule_lines.erase(at, 1);
+  }
+  const std::string mark_instead = [&] {
+    std::string text = saved;
+    const size_t at = text.find(rule + "\n");
+    EXPECT_NE(at, 0u);
+    text.insert(at, "\f");
+    return text;
+  }();
+  const std::string dropped = [&] {
+    std::string text = saved;
+    text.erase(text.find(rule + "\n"), rule.size() + 1);
+    return text;
+  }();
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"pipe", twin_session(), "genuine"},
+      {"saved", saved, "genuine"},
+      {"saved with rule lines", rule_lines, "genuine"},
+      {"a clear in its place", mark_instead, "differs at line 8"},
+      {"dropped", dropped, "differs at line 8"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const FileReport report = check_one("rule", each.file);
+    EXPECT_EQ(check::status_words(report), each.status);
+    if (each.status != "genuine") {
+      EXPECT_EQ(report.shown, rule);
+    }
+  }
 }
 
 }  // namespace

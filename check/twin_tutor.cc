@@ -21,6 +21,7 @@ void dialogue() {
   show(kBegins);
   ask(kFixedCost, fixed_cost);
   show(kEnds);
+  write_line(kRule);
   hand_over("menu");
 }
 

@@ -26,9 +26,16 @@ inline constexpr Entry kFixedCost{.kind = Entry::kNumber,
                                   .text = "Fixed cost to make the item: "};
 inline constexpr Entry kEnds{.kind = Entry::kEnds,
                              .text = "That is all for this drill."};
+// A rule the width of the screen under its last line, as a tutor drawing a
+// table would: 80 '-', the same as the page's mark of a cleared screen
+// without its form feed.
+inline constexpr std::string_view kRule =
+    "----------------------------------------"
+    "----------------------------------------";
 inline constexpr const Entry* kTable[] = {&kFixedCost, &kBegins, &kEnds};
 
-// Its title and introduction, one problem, then the hand-over to "menu".
+// Its title and introduction, one problem, its rule, then the hand-over to
+// "menu".
 [[noreturn]] void dialogue();
 
 }  // namespace twin

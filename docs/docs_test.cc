@@ -359,6 +359,191 @@ TEST(TeachersGuide, CheckExampleIsWhatTutorsCheckShows) {
     if (csv) expect_table_of_csv(region(guide, example), shown);
   }
 }
+
+// The answers block of the guide's problem whose heading starts
+// "#### Problem N:".
+std::string answer_key_problem(const std::string& guide, int n) {
+  const std::string heading = "#### Problem " + std::to_string(n) + ":";
+  for (const Block& b : fenced_blocks(guide)) {
+    if (b.info == "answers" && b.heading.starts_with(heading)) return b.text;
+  }
+  ADD_FAILURE() << "no answers block under " << heading;
+  return "";
+}
+
+// A CSV of the suite as the guide shows it: its byte order mark, which
+// every such file starts with, left out, and its line ends as LF.
+std::string shown_csv(const std::string& csv) {
+  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF")) << "no byte order mark";
+  return replaced(csv.substr(csv.starts_with("\xEF\xBB\xBF") ? 3 : 0), "\r\n",
+                  "\n");
+}
+
+// The first card of a cards.html as a student reads it: each line of it
+// without its tags, an item of a list after "- ", the HTML escapes undone,
+// and no empty line.
+std::string first_card_text(const std::string& html) {
+  const std::string open = "<section class=\"card\">\n";
+  const size_t begin = html.find(open);
+  const size_t end = html.find("</section>", begin);
+  EXPECT_NE(begin, std::string::npos) << html;
+  if (begin == std::string::npos || end == std::string::npos) return "";
+  std::istringstream lines(
+      html.substr(begin + open.size(), end - begin - open.size()));
+  std::string text;
+  for (std::string line; std::getline(lines, line);) {
+    std::string shown = line.starts_with("<li>") ? "- " : "";
+    for (size_t at = 0; at < line.size(); ++at) {
+      if (line[at] == '<') {
+        at = line.find('>', at);
+        if (at == std::string::npos) break;
+      } else {
+        shown += line[at];
+      }
+    }
+    for (const auto& [escape, character] : {std::pair{"&#39;", "'"},
+                                            {"&quot;", "\""},
+                                            {"&lt;", "<"},
+                                            {"&gt;", ">"},
+                                            {"&amp;", "&"}}) {
+      shown = replaced(shown, escape, character);
+    }
+    if (!shown.empty()) text += shown + "\n";
+  }
+  return text;
+}
+
+// Runs `command` in `folder`, its standard output into `folder`/out.txt and
+// its standard error into `folder`/err.txt; its exit status.
+int run_in(const std::string& folder, const std::string& command) {
+  const std::string line =
+      "cd " + quoted(folder) + " && " + command + " >out.txt 2>err.txt";
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+// The teachers' guide's assignment, the loop run as the guide runs it: its
+// Canvas class list and example secret, written in the guide, and its key,
+// the answer key's problems 1 and 5 in one session, given to the real
+// tutors-assign; each student's card; the hand-ins, each student's own
+// answers run through the programs and saved as Save session saves them,
+// named as Canvas's download names them (Jonas's a copy of Amara's file,
+// Lucía's late, none from Seán); and the real tutors-check's report and
+// grades. Each must be the guide's to the byte.
+TEST(TeachersGuide, AssignmentExampleIsWhatTheProgramsMake) {
+  const std::string assigner = program_path("tutors-assign");
+  const std::string checker = program_path("tutors-check");
+  ASSERT_TRUE(std::filesystem::exists(assigner)) << "no " << assigner;
+  ASSERT_TRUE(std::filesystem::exists(checker)) << "no " << checker;
+  const std::string guide = read_file(TUTORS_SOURCE_DIR "/docs/teachers.md");
+  const std::string roster = block(guide, "csv roster.csv");
+  const std::string secret = block(guide, "text example.secret");
+  ASSERT_NE(roster, "");
+  ASSERT_GE(secret.size(), 16u) << "tutors-assign takes no shorter secret";
+  std::string key = answer_key_problem(guide, 1);
+  ASSERT_TRUE(key.ends_with("\nQ\n")) << key;
+  key = key.substr(0, key.size() - 2) + answer_key_problem(guide, 5);
+  EXPECT_EQ(block(region(guide, "assign-key"), "text"), key);
+
+  const ScratchFolder scratch;
+  const std::string folder = scratch.path();
+  write_file(folder + "/roster.csv", roster);
+  write_file(folder + "/key.txt", key);
+  write_file(folder + "/example.secret", secret);
+  const std::string assign =
+      quoted(assigner) + " --roster roster.csv --key key.txt --secret ";
+  // A first run makes its secret and says so; the guide's, with the
+  // example secret, says nothing.
+  std::filesystem::create_directories(folder + "/first-run");
+  write_file(folder + "/first-run/roster.csv", roster);
+  write_file(folder + "/first-run/key.txt", key);
+  EXPECT_EQ(run_in(folder + "/first-run",
+                   assign + "om101.secret --title 'Inventory 1' inventory-1"),
+            0);
+  EXPECT_EQ(block(region(guide, "assign-example"), "text"),
+            read_file(folder + "/first-run/err.txt"));
+  // As the guide says of a new secret: 32 bytes, readable by its owner
+  // alone.
+  const auto made = std::filesystem::status(folder + "/first-run/om101.secret");
+  EXPECT_EQ(std::filesystem::file_size(folder + "/first-run/om101.secret"),
+            32u);
+  EXPECT_EQ(
+      made.permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_EQ(run_in(folder, assign + "example.secret --title 'Inventory 1' "
+                                    "inventory-1"),
+            0)
+      << read_file(folder + "/err.txt");
+  EXPECT_EQ(read_file(folder + "/err.txt"), "");
+  const std::string outdir = folder + "/inventory-1";
+  EXPECT_EQ(block(region(guide, "assignment-example"), "csv"),
+            shown_csv(read_file(outdir + "/assignment.csv")));
+  EXPECT_EQ(block(region(guide, "card-example"), "text"),
+            first_card_text(read_file(outdir + "/cards.html")));
+
+  // Each student's session as the page saves it, with their name.
+  const auto saved = [&](const std::string& id, const std::string& name) {
+    const Result worked = run_answers(
+        program_path("tutors"), read_file(outdir + "/keys/" + id + ".txt"));
+    EXPECT_EQ(worked.exit_status, 0) << id;
+    return "Name: " + name + "\n" + testing_support::saved_form(worked.out);
+  };
+  const std::string amara = saved("20260101", "Amara Okafor");
+  const std::vector<std::pair<std::string, std::string>> hand_ins = {
+      {"fernándezruizlucía_LATE_7003_310003_tutors-session-2027-01-12-091502-"
+       "Lucía-Fernández-Ruiz.txt",
+       saved("20260103", "Lucía Fernández Ruiz")},
+      {"müllerjonas_7002_310002_tutors-session-2027-01-11-160305-Jonas-Müller."
+       "txt",
+       amara},
+      {"okaforamara_7001_310001_tutors-session-2027-01-11-154210-Amara-Okafor."
+       "txt",
+       amara},
+  };
+  std::filesystem::create_directories(folder + "/hand-ins");
+  std::string listed;
+  for (const auto& [name, text] : hand_ins) {
+    write_file(folder + "/hand-ins/" + name, text);
+    listed += name + "\n";
+  }
+  EXPECT_EQ(block(region(guide, "hand-ins-example"), "text"), listed);
+
+  const std::string mark = quoted(checker) +
+                           " --assignment inventory-1/assignment.csv"
+                           " --roster roster.csv";
+  // Every file is genuine and matched to one student: status 0.
+  EXPECT_EQ(run_in(folder, mark + " hand-ins/"), 0)
+      << read_file(folder + "/err.txt");
+  const std::string report = read_file(folder + "/out.txt");
+  EXPECT_EQ(block(region(guide, "mark-example"), "text"), report);
+  // What the guide's words say of it: Jonas's copy scores 0, naming
+  // whose problems it works; Seán handed in nothing.
+  EXPECT_NE(report.find("Jonas Müller         20260102   genuine             "
+                        "0/2    works Amara Okafor's\n"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("Seán O'Connor (20260104): no hand-in\n"),
+            std::string::npos)
+      << report;
+  EXPECT_EQ(run_in(folder, mark + " --grades --title 'Inventory 1' hand-ins/"),
+            0);
+  const std::string grades = shown_csv(read_file(folder + "/out.txt"));
+  EXPECT_EQ(block(region(guide, "grades-example"), "csv"), grades);
+  // Canvas's form, for the Canvas class list: the points possible on the
+  // second row, Jonas's 0 and Seán's empty cell.
+  EXPECT_TRUE(grades.starts_with(
+      "Student,ID,SIS User ID,SIS Login ID,Section,Inventory 1\n"
+      "Points Possible,,,,,2\n"))
+      << grades;
+  EXPECT_NE(grades.find("\"Müller, Jonas\",7002,20260102,jmueller,OM 101 "
+                        "Section A,0\n"),
+            std::string::npos)
+      << grades;
+  EXPECT_TRUE(grades.ends_with(
+      "\"O'Connor, Seán\",7004,20260104,soconnor,OM 101 Section B,\n"))
+      << grades;
+}
+
 // The folder the tarball of `steps` unpacks into: its name without .tar.gz.
 std::string unpacked(const std::string& steps) {
   const std::string tar = "tar -xzf ";

@@ -61,9 +61,9 @@ std::string saved_form(const std::string& transcript) {
       saved += transcript[i];
       continue;
     }
-    if (saved.empty()) continue;  // nothing before it: no rule
+    if (saved.empty()) continue;  // nothing before it: no mark
     if (saved.back() != '\n') saved += '\n';
-    saved += std::string(80, '-') + "\n";
+    saved += "\f" + std::string(80, '-') + "\n";
   }
   return saved;
 }

@@ -76,9 +76,9 @@ std::string transcript_of(const SessionScript& script);
 
 // `transcript` (as a pipe shows it, each cleared screen after a form feed)
 // in the form the page's "Save session" saves: a screen cleared with
-// nothing before it at the start, each other one after a line of 80 '-',
-// with a line end before that line where the text before did not end its
-// own.
+// nothing before it at the start, each other one after its mark, a line of
+// a form feed and 80 '-', with a line end before that line where the text
+// before did not end its own.
 std::string saved_form(const std::string& transcript);
 
 // What a pipe shows up to the read of step `index`: every screen so far,

@@ -82,7 +82,8 @@ while (i < lines.length) {
     if (level === 1 && out.length === 0) title = match[2];
     out.push(`<h${level} id="${idOf(match[2].replace(/`/g, ""))}">${inline(match[2])}</h${level}>`);
     ++i;
-  } else if ((match = line.match(/^```(\S*)\s*$/))) {
+  } else if (/^```/.test(line)) {
+    // Its info string, a language and perhaps a file's name, is not shown.
     const code = [];
     for (++i; i < lines.length && !/^```\s*$/.test(lines[i]); ++i) code.push(lines[i]);
     ++i;
