@@ -15,6 +15,7 @@
 //   six times slower CPU, beside a plain HTML page of the same text: the
 //   time to the menu's screen painted, and to the page ready to take an
 //   answer (in Chromium only, which alone lets a driver slow them);
+// the teacher's check and the assignment's cards and marking in check.html;
 // and the sizes of each module and of the whole page, raw and gzipped.
 // Times are printed, medians of REPEATS runs, never checked. The server
 // gzips what it sends, as most do.
@@ -342,6 +343,92 @@ for (const count of [30, 1000]) {
       console.log(`${what}${slower ? ", page's CPU 6 times slower" : ""}`.padEnd(48) +
                   `${time.toFixed(0).padStart(6)} ms, ${(count / (time / 1000)).toFixed(0)} hand-ins a second`);
     }
+    site.close();
+  }
+}
+
+// The teacher's page's assignment (check.html): the cards of a plain class
+// list of `count` students made by tutors-assign in the page, from the
+// press to the cards offered, and as many hand-ins (each the key's own
+// answers, named by the student's identifier) marked by
+// tutors-check --assignment against the assignment.csv it made, from their
+// drop to the report, the page and the grades made; as WebAssembly and as
+// JavaScript, each run on the page itself.
+async function assignmentRun(url, count) {
+  const browser = await launch();
+  try {
+    const tab = await browser.newPage();
+    await tab.goto(url);
+    await tab.waitForFunction(() => document.getElementById("make") !== null);
+    const times = { cards: [], marks: [] };
+    for (let i = 0; i < repeats; ++i) {
+      const got = await tab.evaluate(async (key, count) => {
+        const until = (id, pattern) => new Promise((resolve) => {
+          const line = document.getElementById(id);
+          const start = performance.now();
+          new MutationObserver((changes, observer) => {
+            if (pattern.test(line.textContent)) {
+              observer.disconnect();
+              resolve(performance.now() - start);
+            }
+          }).observe(line, { childList: true, characterData: true, subtree: true });
+        });
+        const give = (id, files) => {
+          const transfer = new DataTransfer();
+          for (const file of files) transfer.items.add(file);
+          document.getElementById(id).files = transfer.files;
+        };
+        const ids = Array.from({ length: count }, (_, n) => `s${n + 1}`);
+        give("roster", [new File([`id,name,email\n${ids.map((id) => `${id},Student ${id},`).join("\n")}\n`], "class.csv")]);
+        give("problems", [new File([key], "key.txt")]);
+        give("secret", [new File(["a secret for the bench, long enough"], "secret")]);
+        const made = until("cards-status", /^(Made|The)/);
+        document.getElementById("make").click();
+        const cards = await made;
+        // The assignment.csv made, as the page would download it.
+        let csv = null;
+        const { createObjectURL } = URL;
+        URL.createObjectURL = (blob) => {
+          csv = blob;
+          return "blob:kept";
+        };
+        HTMLAnchorElement.prototype.click = () => {};
+        document.getElementById("get-assignment").click();
+        URL.createObjectURL = createObjectURL;
+        give("assignment", [new File([csv], "assignment.csv")]);
+        // (With no hand-ins yet, the marking waits for them.)
+        document.getElementById("assignment").dispatchEvent(new Event("change"));
+        const transfer = new DataTransfer();
+        for (const id of ids) transfer.items.add(new File([key], `${id}.txt`));
+        const marked = until("mark-status", /^(Marked|The)/);
+        document.getElementById("mark-fields").dispatchEvent(
+          new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        return { cards, marks: await marked, said: document.getElementById("mark-status").textContent };
+      }, `${answers.join("\n")}\nQ\n`, count);
+      if (!/^Marked/.test(got.said)) throw new Error(`the marking said: ${got.said}`);
+      times.cards.push(got.cards);
+      times.marks.push(got.marks);
+    }
+    return { cards: median(times.cards), marks: median(times.marks) };
+  } finally {
+    await browser.close();
+  }
+}
+{
+  const text = readFileSync(join(pageFolder, "tutors-assign.wasm.js"), "utf8").match(/"([A-Za-z0-9+/=]{16,})"/)[1];
+  const bytes = Buffer.from(text, "base64");
+  const script = sizes(pageFolder, ["tutors-assign.asm.js"]);
+  const scripts = sizes(pageFolder, ["assign_page.js", "zip.js"]);
+  console.log(`== check.html's assignment (KiB, raw and gzip -9)\nmodule tutors-assign ${kib(bytes.length)} ` +
+              `${kib(gzipSync(bytes, { level: 9 }).length)}; as JavaScript ${kib(script.raw)} ${kib(script.gzipped)}; ` +
+              `assign_page.js and zip.js ${kib(scripts.raw)} ${kib(scripts.gzipped)}`);
+}
+for (const count of [30, 59]) {
+  console.log(`== check.html: the cards of ${count} students made, and ${count} hand-ins marked, medians of ${repeats} runs`);
+  for (const [what, headers] of [["as WebAssembly", {}], ["as JavaScript (script-src 'self')", { "Content-Security-Policy": "script-src 'self'" }]]) {
+    const site = await serve(pageFolder, { gzip: true, headers });
+    const { cards, marks } = await assignmentRun(`${site.url}check.html`, count);
+    console.log(`${what}`.padEnd(48) + `cards ${cards.toFixed(0).padStart(5)} ms, marks ${marks.toFixed(0).padStart(5)} ms`);
     site.close();
   }
 }

@@ -221,3 +221,32 @@ export async function savedAfter(browser, url, how) {
   await page.close();
   return { saved, errors };
 }
+
+// Before a page's scripts (page.evaluateOnNewDocument): each download it
+// makes is kept, {name, blob} in window.downloads, and not saved.
+export function keepDownloads() {
+  const blobs = new Map();
+  const made = URL.createObjectURL.bind(URL);
+  URL.createObjectURL = (blob) => {
+    const url = made(blob);
+    blobs.set(url, blob);
+    return url;
+  };
+  window.downloads = [];
+  HTMLAnchorElement.prototype.click = function click() {
+    if (this.download) window.downloads.push({ name: this.download, blob: blobs.get(this.href) });
+  };
+}
+
+// The last download that keepDownloads kept on `page`: { name, bytes }.
+export async function lastDownload(page) {
+  // (In base64: a class's page is megabytes.)
+  const last = await page.evaluate(async () => {
+    const { name, blob } = window.downloads[window.downloads.length - 1];
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let binary = "";
+    for (let at = 0; at < bytes.length; at += 0x8000) binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
+    return { name, bytes: btoa(binary) };
+  });
+  return { name: last.name, bytes: Buffer.from(last.bytes, "base64") };
+}

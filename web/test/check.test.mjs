@@ -23,7 +23,9 @@ import process from "node:process";
 import { after, before, test } from "node:test";
 import { pathToFileURL } from "node:url";
 import { createRequire } from "node:module";
-import { browserName, expectedScreens, launch, pageFolder, savedAfter, serve } from "./browser.mjs";
+import {
+  browserName, expectedScreens, keepDownloads, lastDownload, launch, pageFolder, savedAfter, serve,
+} from "./browser.mjs";
 
 const screens = expectedScreens();
 const native = process.env.TUTORS_NATIVE ? dirname(resolve(process.env.TUTORS_NATIVE))
@@ -117,22 +119,6 @@ after(async () => {
   server?.close();
 });
 
-// Before the page's scripts: each download is kept, {name, blob}, and not
-// saved.
-function keepDownloads() {
-  const blobs = new Map();
-  const made = URL.createObjectURL.bind(URL);
-  URL.createObjectURL = (blob) => {
-    const url = made(blob);
-    blobs.set(url, blob);
-    return url;
-  };
-  window.downloads = [];
-  HTMLAnchorElement.prototype.click = function click() {
-    if (this.download) window.downloads.push({ name: this.download, blob: blobs.get(this.href) });
-  };
-}
-
 async function openCheck(url, viewport = { width: 1366, height: 768 }) {
   const page = await browser.newPage();
   page.errors = [];
@@ -158,15 +144,7 @@ async function result(page, timeout = 20000) {
   }));
   const downloaded = async (button) => {
     await page.click(button);
-    // (In base64: a class's page is megabytes.)
-    const last = await page.evaluate(async () => {
-      const { name, blob } = window.downloads[window.downloads.length - 1];
-      const bytes = new Uint8Array(await blob.arrayBuffer());
-      let binary = "";
-      for (let at = 0; at < bytes.length; at += 0x8000) binary += String.fromCharCode(...bytes.subarray(at, at + 0x8000));
-      return { name, bytes: btoa(binary) };
-    });
-    return { name: last.name, bytes: Buffer.from(last.bytes, "base64") };
+    return lastDownload(page);
   };
   const csv = await downloaded("#csv");
   const html = await downloaded("#html");
@@ -482,8 +460,8 @@ test("the page loads its own files alone, and sends nothing when it checks", asy
     await result(page);
     const loaded = [...site.requested];
     assert.deepEqual([...new Set(loaded)].sort(),
-                     ["check.html", "check.js", "check_worker.js", "common.js", "program.js", "tutors-check.wasm.js",
-                      "wasi_files.js"]);
+                     ["assign_page.js", "check.html", "check.js", "check_worker.js", "common.js", "program.js",
+                      "tutors-check.wasm.js", "wasi_files.js", "zip.js"]);
     await pick(page, genuineNames);
     await result(page);
     assert.deepEqual(site.requested, loaded);
@@ -544,15 +522,20 @@ for (const [what, viewport] of [
       return {
         heading: document.querySelector("h1")?.textContent,
         labels: [...document.querySelectorAll("input")].map((input) => input.labels[0]?.textContent),
-        small: [...document.querySelectorAll("button, input")]
+        // (Those shown: the cards' downloads show once they are made.)
+        small: [...document.querySelectorAll("button, input")].filter((control) => control.getClientRects().length > 0)
           .filter((control) => box(control).width < 44 || box(control).height < 44).map((control) => control.id),
         pageScrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth,
         reportFits: report.scrollWidth <= report.clientWidth,
         reportInside: box(report).right <= document.documentElement.clientWidth,
       };
     });
-    assert.equal(seen.heading, "Check the students' hand-ins");
-    assert.deepEqual(seen.labels, ["Hand-ins", "Answer key (optional)"]);
+    assert.equal(seen.heading, "Assign, mark and check the students' work");
+    assert.deepEqual(seen.labels, [
+      "Class list", "Key", "Title", "Vary each number by (%)", "Your secret (if you have one)",
+      "Assignment", "Class list (for the grades)", "Grades' column", "Hand-ins to mark", "Or their folder",
+      "Hand-ins", "Answer key (optional)",
+    ]);
     assert.deepEqual(seen.small, []);
     assert.equal(seen.pageScrolls, false, "the page scrolls sideways");
     assert.ok(seen.reportInside);
