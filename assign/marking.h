@@ -46,7 +46,8 @@ class ProblemIndex {
   std::vector<size_t> find(const check::Problem& problem) const;
 
  private:
-  const Assignment& assignment_;
+  // Read only by the assertion that the index agrees with matches().
+  [[maybe_unused]] const Assignment& assignment_;
   // For each tutor, the lists of data names its rows give.
   std::map<std::string_view, std::vector<std::vector<std::string_view>>>
       shapes_;

@@ -227,8 +227,10 @@ console.log("== sizes (KiB, raw and gzip -9)");
 // (The teacher's check, check.html, is a page of its own, which alone loads
 // tutors-check's module: it is measured below.)
 const checker = "tutors-check";
+// The teacher's programs are check.html's alone, measured below.
+const teachers = [checker, "tutors-assign"];
 const programs = readdirSync(pageFolder).filter((file) => file.endsWith(".wasm"))
-  .map((file) => file.slice(0, -".wasm".length)).filter((name) => name !== checker).sort();
+  .map((file) => file.slice(0, -".wasm".length)).filter((name) => !teachers.includes(name)).sort();
 for (const name of programs) {
   const bytes = readFileSync(join(pageFolder, `${name}.wasm`));
   const gzipped = gzipSync(bytes, { level: 9 }).length;
