@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -149,10 +150,16 @@ TEST_F(TutorsAssign, EachFormOfClassListGetsEachStudentTheirOwnWorkedProblems) {
         "qstar.lead_time,qstar.safety_stock,qstar.order_quantity,"
         "qstar.total_cost,qstar.orders_per_year,qstar.reorder_point,"
         "buildbuy.fixed_cost,buildbuy.variable_cost,buildbuy.buy_price,"
-        "buildbuy.break_even,buildbuy.verdict\r\n"));
+        "buildbuy.break_even,buildbuy.verdict"));
     const std::vector<CsvRecord> records = rows(form.name);
     ASSERT_EQ(records.size(), 1 + 3 * form.ids.size());
     const std::vector<std::string>& header = records[0].cells;
+    // By name: a tutor added to the list brings columns after these.
+    const auto column = [&](std::string_view name) {
+      const auto at = std::find(header.begin(), header.end(), name);
+      EXPECT_NE(at, header.end()) << name;
+      return static_cast<size_t>(at - header.begin());
+    };
     for (size_t s = 0; s < form.ids.size(); ++s) {
       const fs::path file = dir_ / form.name / "keys" / (form.ids[s] + ".txt");
       ASSERT_TRUE(fs::exists(file)) << file;
@@ -177,8 +184,8 @@ TEST_F(TutorsAssign, EachFormOfClassListGetsEachStudentTheirOwnWorkedProblems) {
       EXPECT_GE(demand, 280);
       EXPECT_LE(demand, 520);
       const std::vector<std::string>& buy = records[2 + 3 * s].cells;
-      EXPECT_EQ(buy.back(), "make above it");
-      EXPECT_GT(number(buy[buy.size() - 2]), 1);
+      EXPECT_EQ(buy[column("buildbuy.verdict")], "make above it");
+      EXPECT_GT(number(buy[column("buildbuy.break_even")]), 1);
       // The calculated path, with the reorder point, its weeks whole.
       const std::vector<std::string>& third = records[3 + 3 * s].cells;
       EXPECT_EQ(third[7], "C");
@@ -358,8 +365,8 @@ TEST_F(TutorsAssign, InputThatCannotBeUsedIsOneLineAndLeavesNothing) {
       // Two answers files joined: the second session's problems would be
       // dropped, and handed out with the key's own numbers.
       {"two sessions", plain,
-       "1\n\n\n\n400\n25\nK\n2\nN\nN\nQ\n2\n\n1000\n5\n15\nN\nN\nQ\n",
-       secret, false, false,
+       "1\n\n\n\n400\n25\nK\n2\nN\nN\nQ\n2\n\n1000\n5\n15\nN\nN\nQ\n", secret,
+       false, false,
        "cannot use the key \"K\": a second session starts on line 12, after "
        "the menu's Q: work all the problems in one session, typing the next "
        "tutor's number in place of Q"},
