@@ -1,5 +1,7 @@
 #include "assign/assignment.h"
 
+#include <cassert>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -208,6 +210,48 @@ std::string values_of(const CsvRecord& record, const TutorColumns& columns,
   return row.data.empty() ? "no datum of the problem is given" : "";
 }
 
+// A limit as a message shows it ("52", "1").
+std::string limit_text(double limit) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", limit);
+  return text;
+}
+
+// Whether the tutor asks one of the row's data again, as its table's
+// limits say (the dialogue reads the same limits), and so never works the
+// problem: what is wrong, or nothing.
+std::string asked_again(const TutorColumns& columns,
+                        const AssignedProblem& row) {
+  const auto named = [&](const console::Entry& entry) {
+    return in_quotes(std::string(columns.tutor->name) + "." +
+                     std::string(entry.name));
+  };
+  const auto number = [&](const console::Entry* entry) {
+    std::optional<numbers::Real> value;
+    for (const auto& [which, text] : row.data) {
+      if (which == entry) value = numbers::parse_number(text);
+    }
+    return value;
+  };
+  for (const auto& [entry, text] : row.data) {
+    if (entry->kind != console::Entry::kNumber) continue;
+    const std::optional<numbers::Real> value = number(entry);
+    assert(value.has_value());  // values_of() took only numbers
+    const std::string is = named(*entry) + " is " + in_quotes(text);
+    const std::string again = ", which the tutor asks again";
+    if (*value > static_cast<numbers::Real>(entry->most)) {
+      return is + ", above " + limit_text(entry->most) + again;
+    }
+    if (*value >= static_cast<numbers::Real>(entry->below)) {
+      return is + ", not below " + limit_text(entry->below) + again;
+    }
+    if (entry->not_equal != nullptr && number(entry->not_equal) == value) {
+      return is + ", the same as " + named(*entry->not_equal) + again;
+    }
+  }
+  return {};
+}
+
 // Reads the rows after the header into an assignment.
 class RowReader {
  public:
@@ -246,6 +290,9 @@ class RowReader {
     row.number = *problem;
     row.tutor = columns->tutor->name;
     if (std::string wrong = values_of(record, *columns, row); !wrong.empty()) {
+      return wrong;
+    }
+    if (std::string wrong = asked_again(*columns, row); !wrong.empty()) {
       return wrong;
     }
     assignment.students[student].rows.push_back(assignment.problems.size());

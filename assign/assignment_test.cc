@@ -120,6 +120,26 @@ TEST(Assignment, ARowThatCannotBeUsedIsNamedByItsLine) {
        header() + kAmaraOne +
            row("20260102,Jonas,,1,buildbuy", {{"buildbuy.fixed_cost", "9k"}}),
        "line 3: \"buildbuy.fixed_cost\" is \"9k\", not a number"},
+      // Numbers the tutors ask again, so that the problem is never worked;
+      // at the limits, they are taken.
+      {"weeks open above 52",
+       header() + row("20260102,Jonas,,1,qstar",
+                      {{"qstar.demand", "400"}, {"qstar.weeks_open", "53"}}),
+       "line 2: \"qstar.weeks_open\" is \"53\", above 52, which the tutor "
+       "asks again"},
+      {"a carrying rate of 1",
+       header() +
+           row("20260102,Jonas,,1,qstar",
+               {{"qstar.demand", "400"}, {"qstar.carrying_rate", "1.0"}}),
+       "line 2: \"qstar.carrying_rate\" is \"1.0\", not below 1, which the "
+       "tutor asks again"},
+      {"equal costs",
+       header() +
+           row("20260102,Jonas,,1,buildbuy", {{"buildbuy.fixed_cost", "10"},
+                                              {"buildbuy.variable_cost", "8"},
+                                              {"buildbuy.buy_price", "8.0"}}),
+       "line 2: \"buildbuy.variable_cost\" is \"8\", the same as "
+       "\"buildbuy.buy_price\", which the tutor asks again"},
       {"a tutor not in the list",
        header() + row("20260102,Jonas,,1,chess", {{"qstar.demand", "1"}}),
        "line 2: the tutor \"chess\" is not one of qstar, buildbuy"},
@@ -155,6 +175,17 @@ TEST(Assignment, ARowThatCannotBeUsedIsNamedByItsLine) {
     EXPECT_EQ(reading.error.substr(0, c.error.size()), c.error);
     EXPECT_TRUE(reading.assignment.problems.empty());
   }
+}
+
+TEST(Assignment, NumbersAtTheTutorsLimitsAreTaken) {
+  const AssignmentReading reading =
+      read_assignment(header() + row("20260102,Jonas,,1,qstar",
+                                     {{"qstar.demand", "400"},
+                                      {"qstar.weeks_open", "52"},
+                                      {"qstar.carrying_rate", "0.99"}}),
+                      kTutors);
+  EXPECT_EQ(reading.error, "");
+  EXPECT_EQ(reading.assignment.problems.size(), 1u);
 }
 
 TEST(Assignment, CellsTheWriterGuardedAreReadBack) {

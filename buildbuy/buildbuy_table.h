@@ -16,18 +16,20 @@ inline constexpr Entry kFixedCost{
     .label = "fixed cost",
     .unit = "dollars",
     .text = "     Fixed cost to make the item:              "};
-inline constexpr Entry kVariableCost{
-    .kind = Entry::kNumber,
-    .name = "variable_cost",
-    .label = "variable cost",
-    .unit = "dollars a unit",
-    .text = "     Variable cost per unit to make the item:  "};
 inline constexpr Entry kBuyPrice{
     .kind = Entry::kNumber,
     .name = "buy_price",
     .label = "buy price",
     .unit = "dollars a unit",
     .text = "     The unit price to buy the item:           "};
+// Equal to the price, it would divide by zero: the data are asked again.
+inline constexpr Entry kVariableCost{
+    .kind = Entry::kNumber,
+    .name = "variable_cost",
+    .label = "variable cost",
+    .unit = "dollars a unit",
+    .text = "     Variable cost per unit to make the item:  ",
+    .not_equal = &kBuyPrice};
 
 // The number form's blanks set the number apart from the words around it.
 inline constexpr Entry kBreakEven{

@@ -8,10 +8,13 @@
 #ifndef CONSOLE_ENTRY_H_
 #define CONSOLE_ENTRY_H_
 
+#include <limits>
 #include <span>
 #include <string_view>
 
 namespace console {
+
+inline constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 struct Entry {
   enum Kind : unsigned char {
@@ -47,6 +50,13 @@ struct Entry {
   // kNumber: only a whole number makes sense here (a count of weeks), so
   // a varied problem gives one.
   bool whole = false;
+  // kNumber: the tutor asks again while the number read is above `most`,
+  // or is `below` or more, and the problem's data screen comes back while
+  // it equals the datum `not_equal`'s: a problem with such a number is
+  // never worked. (Infinite and null: no such rule.)
+  double most = kNoLimit;
+  double below = kNoLimit;
+  const Entry* not_equal = nullptr;
 };
 
 // A tutor's table: its entries, data first, in the order the CSV lists

@@ -112,7 +112,7 @@ void calculate_reorder_point() {
   write_line("");
   do {
     ask(kWeeksOpen, weeks_open);
-  } while (weeks_open > Real{52.0});
+  } while (weeks_open > Real{kWeeksOpen.most});
   ask(kLeadTime, lead_time);
   write_line("");
   ask(kSafetyStock, safety_stock);
@@ -178,7 +178,7 @@ void dialogue() {
       write_line("");
       do {
         ask(kCarryingRate, carrying_rate);
-      } while (carrying_rate >= Real{1.0});
+      } while (carrying_rate >= Real{kCarryingRate.below});
       ask(kUnitPrice, unit_price);
       ask(kExtraCost, extra_unit_cost);
       unit_carrying_cost =

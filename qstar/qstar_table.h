@@ -33,7 +33,8 @@ inline constexpr Entry kCarryingRate{
     .name = "carrying_rate",
     .label = "carrying rate",
     .unit = "a year, as a decimal",
-    .text = "Please enter the inventory carrying cost rate as a decimal"};
+    .text = "Please enter the inventory carrying cost rate as a decimal",
+    .below = 1};
 inline constexpr Entry kUnitPrice{
     .kind = Entry::kNumber,
     .name = "unit_price",
@@ -59,7 +60,8 @@ inline constexpr Entry kWeeksOpen{
     .label = "weeks open",
     .unit = "weeks a year",
     .text = "Please enter the number of weeks per year the company is open:",
-    .whole = true};
+    .whole = true,
+    .most = 52};
 inline constexpr Entry kLeadTime{
     .kind = Entry::kNumber,
     .name = "lead_time",
