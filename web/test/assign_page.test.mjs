@@ -23,9 +23,9 @@ import { createRequire } from "node:module";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import process from "node:process";
-import { after, before, test } from "node:test";
+import { after, test } from "node:test";
 import { pathToFileURL } from "node:url";
-import { browserName, keepDownloads, lastDownload, launch, pageFolder, serve } from "./browser.mjs";
+import { browserAndServer, browserName, keepDownloads, lastDownload, pageFolder, serve } from "./browser.mjs";
 
 const native = dirname(resolve(process.env.TUTORS_CHECK || "build/bin/tutors-check"));
 const folder = mkdtempSync(join(tmpdir(), "tutors-assign-page-"));
@@ -97,19 +97,10 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 };
 
 // ---- The page --------------------------------------------------------------
-let browser;
-let server;
-before(async () => {
-  browser = await launch();
-  server = await serve(pageFolder);
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const shared = browserAndServer();
 
-async function openPage(url = `${server.url}check.html`, viewport = { width: 1366, height: 768 }) {
-  const page = await browser.newPage();
+async function openPage(url = `${shared.server.url}check.html`, viewport = { width: 1366, height: 768 }) {
+  const page = await shared.browser.newPage();
   page.errors = [];
   page.on("pageerror", (error) => page.errors.push(String(error)));
   await page.setViewport(viewport);
@@ -484,7 +475,7 @@ const axe = (() => {
 
 for (const [what, viewport] of [["a Chromebook", { width: 1366, height: 768 }], ["a phone", { width: 390, height: 844 }]]) {
   test(`on ${what} (${viewport.width} px), with the cards made and a class marked: every control labelled and 44x44 px or more, nothing wider than the window, no serious WCAG 2.2 AA fault`, async () => {
-    const page = await openPage(`${server.url}check.html`, viewport);
+    const page = await openPage(`${shared.server.url}check.html`, viewport);
     await makeCards(page, { roster: "moodle.csv", title: "Homework 1" });
     await pickForMarking(page);
     await (await page.$("#mark-files")).uploadFile(...marking.names.map((name) => join(folder, "hand-ins", name)));
